@@ -1,0 +1,147 @@
+// Document loading, saving and the document-level lookups, over the parser.
+// Files are read whole first so that a parse error's byte offset can be turned into a line and column.
+#include "platform/xml/XmlDocument.h"
+
+#include <pugixml.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace plat::xml {
+
+namespace {
+
+// Default parse options keep out DOCTYPE nodes and whitespace-only text; the parser never fetches anything.
+constexpr unsigned kParseOptions = pugi::parse_default;
+constexpr const char* kIndent = "  ";
+
+void locate(std::string_view text, std::size_t offset, XmlParseResult& result) {
+    if (offset > text.size()) {
+        offset = text.size();
+    }
+    result.line = 1;
+    result.column = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\n') {
+            ++result.line;
+            result.column = 1;
+        } else if ((byte & 0xC0) != 0x80) { // count characters, not UTF-8 continuation bytes
+            ++result.column;
+        }
+    }
+}
+
+bool readWholeFile(const std::filesystem::path& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+XmlDocument::XmlDocument() : m_document(std::make_shared<pugi::xml_document>()) {}
+XmlDocument::~XmlDocument() = default;
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+
+XmlParseResult XmlDocument::load(const std::filesystem::path& path) {
+    m_document = std::make_shared<pugi::xml_document>();
+    XmlParseResult result;
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) {
+        result.status = XmlLoadStatus::FileNotFound;
+        return result;
+    }
+    std::string contents;
+    if (type != std::filesystem::file_type::regular || !readWholeFile(path, contents)) {
+        result.status = XmlLoadStatus::ReadError;
+        return result;
+    }
+    return loadFromString(contents);
+}
+
+XmlParseResult XmlDocument::loadFromString(std::string_view utf8) {
+    // A fresh document, so handles into the old content keep the old content alive and unchanged.
+    m_document = std::make_shared<pugi::xml_document>();
+    XmlParseResult result;
+    const pugi::xml_parse_result parsed = m_document->load_buffer(utf8.data(), utf8.size(), kParseOptions);
+    if (!parsed) {
+        result.status = XmlLoadStatus::Malformed;
+        result.description = pugi::as_wide(parsed.description());
+        locate(utf8, static_cast<std::size_t>(parsed.offset), result);
+        m_document->reset();
+    }
+    return result;
+}
+
+std::string XmlDocument::toString() const {
+    if (!m_document) {
+        return {};
+    }
+    std::ostringstream out;
+    m_document->save(out, kIndent, pugi::format_default, pugi::encoding_utf8);
+    return out.str();
+}
+
+bool XmlDocument::save(const std::filesystem::path& path) const {
+    const std::string contents = toString();
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return false;
+        }
+        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        out.close();
+        if (!out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+XmlNode XmlDocument::rootNode() const {
+    if (!m_document) {
+        return {};
+    }
+    return XmlNode(m_document, m_document->internal_object());
+}
+
+XmlNode XmlDocument::documentElement() const {
+    if (!m_document) {
+        return {};
+    }
+    return XmlNode(m_document, m_document->document_element().internal_object());
+}
+
+XmlNode XmlDocument::createDocumentElement(const std::wstring& name) {
+    m_document = std::make_shared<pugi::xml_document>();
+    return rootNode().appendChild(name);
+}
+
+XmlNode XmlDocument::selectSingleNode(const std::wstring& xpath) const {
+    return rootNode().selectSingleNode(xpath);
+}
+
+std::vector<XmlNode> XmlDocument::selectNodes(const std::wstring& xpath) const {
+    return rootNode().selectNodes(xpath);
+}
+
+} // namespace plat::xml

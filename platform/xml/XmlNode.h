@@ -1,0 +1,75 @@
+// A handle to one node of an XmlDocument: element names, attributes, text, children and XPath lookups.
+// A handle keeps its document alive, so it stays valid after the XmlDocument object that made it is gone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pugi {
+class xml_document;
+struct xml_node_struct;
+} // namespace pugi
+
+namespace plat::xml {
+
+class XmlNode {
+public:
+    XmlNode() = default; // the null node: every query on it gives nothing, every change does nothing
+
+    bool isNull() const { return m_node == nullptr; }
+    explicit operator bool() const { return !isNull(); }
+    bool isElement() const;
+
+    // Element name; empty for text nodes and the null node.
+    std::wstring name() const;
+    // Concatenated text of every text and CDATA node below this one, in document order.
+    std::wstring text() const;
+
+    bool hasAttribute(const std::wstring& name) const;
+    std::optional<std::wstring> getAttribute(const std::wstring& name) const;
+    // Replaces an existing attribute's value; a new attribute goes after the existing ones.
+    void setAttribute(const std::wstring& name, const std::wstring& value);
+    // Plain decimal, minus sign when negative, no leading zeros.
+    void setAttribute(const std::wstring& name, std::int64_t value);
+    void setAttribute(const std::wstring& name, const wchar_t* value) {
+        setAttribute(name, std::wstring(value));
+    }
+    void setAttribute(const std::wstring& name, int value) {
+        setAttribute(name, static_cast<std::int64_t>(value));
+    }
+
+    // Replaces the element's content with one text node.
+    void setText(const std::wstring& text);
+    // Appends a new child element and returns it (null when this node cannot hold elements).
+    XmlNode appendChild(const std::wstring& name);
+
+    // First child element with this name, or null.
+    XmlNode child(const std::wstring& name) const;
+    // First child element named `name` whose attribute `attribute` equals `value` exactly; no XPath involved,
+    // so any value is safe to pass.
+    XmlNode childWithAttribute(const std::wstring& name, const std::wstring& attribute,
+                               const std::wstring& value) const;
+    // Child elements in document order (text, comments and processing instructions skipped).
+    std::vector<XmlNode> childElements() const;
+    XmlNode parent() const;
+
+    // XPath 1.0, relative to this node ("./font", "button[@id='bt']") or absolute ("/tavrenolix/texts").
+    // The first matching element, or null; an invalid expression also gives null.
+    XmlNode selectSingleNode(const std::wstring& xpath) const;
+    // Every matching element in document order; empty for an invalid expression.
+    std::vector<XmlNode> selectNodes(const std::wstring& xpath) const;
+
+    bool operator==(const XmlNode& other) const { return m_node == other.m_node; }
+
+private:
+    friend class XmlDocument;
+    XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node);
+
+    std::shared_ptr<pugi::xml_document> m_document;
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+} // namespace plat::xml
