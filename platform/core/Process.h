@@ -1,0 +1,34 @@
+// Starting other programs (an argument vector, never a shell), waiting for them, and this process.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace plat {
+
+using ProcessId = int;
+
+// Starts program with args (after argv[0], which is the program path) and the current environment.
+// Descriptors other than 0, 1, 2 are not inherited. nullopt when the program could not be started.
+std::optional<ProcessId> StartProcess(const std::filesystem::path& program,
+                                      const std::vector<std::string>& args, std::error_code* error = nullptr);
+// The same, but the program runs in a session of its own and is not our child: it outlives us and
+// nobody has to wait for it. Returns its process id.
+std::optional<ProcessId> StartDetachedProcess(const std::filesystem::path& program,
+                                              const std::vector<std::string>& args,
+                                              std::error_code* error = nullptr);
+// Waits for a child started by StartProcess, in real time (another process does not follow a test's
+// virtual clock). Its exit code, 128 + signal when a signal ended it; nullopt on time-out or error.
+std::optional<int> WaitForProcess(ProcessId pid, uint32_t timeoutMs);
+// True while a process with this id exists.
+bool IsProcessAlive(ProcessId pid);
+
+ProcessId CurrentProcessId();
+// Ends the process at once, without running destructors or exit handlers.
+[[noreturn]] void ExitProcessNow(int code);
+
+} // namespace plat
