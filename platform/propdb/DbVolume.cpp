@@ -1,0 +1,692 @@
+// Database volumes over SQLite: one file per volume, a catalogue of databases and their properties, and
+// one table of rows (key and property blob). Rollback journal, so the closed file is the whole volume.
+#include "platform/propdb/DbVolume.h"
+
+#include "platform/propdb/RowCodec.h"
+#include "platform/propdb/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace plat::db {
+
+namespace {
+
+thread_local std::uint32_t t_lastError = kErrorSuccess;
+
+// Handles are unique in the process, so a handle of a closed or unmounted volume never names a new one.
+std::atomic<Handle> s_nextHandle{1};
+
+constexpr std::int64_t kApplicationId = 0x54565844; // marks our volume files
+constexpr std::int64_t kMaxAutoNumber = std::numeric_limits<std::int32_t>::max();
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS tvx_databases(
+    id INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE, type INTEGER NOT NULL,
+    sort_prop INTEGER NOT NULL, next_auto INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tvx_properties(
+    db INTEGER NOT NULL, prop INTEGER NOT NULL, name BLOB NOT NULL, not_null INTEGER NOT NULL,
+    PRIMARY KEY(db, prop)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS tvx_rows(
+    oid INTEGER PRIMARY KEY AUTOINCREMENT, db INTEGER NOT NULL, sort_key INTEGER NOT NULL,
+    data BLOB NOT NULL, UNIQUE(db, sort_key));
+)sql";
+
+bool fail(std::uint32_t error) {
+    t_lastError = error;
+    return false;
+}
+
+bool succeed() {
+    t_lastError = kErrorSuccess;
+    return true;
+}
+
+std::uint32_t errorOfSqlite(int code) {
+    switch (code & 0xFF) {
+    case SQLITE_CONSTRAINT:
+        return kErrorAlreadyExists;
+    case SQLITE_FULL:
+        return kErrorDiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return kErrorSharingViolation;
+    case SQLITE_NOMEM:
+        return kErrorNotEnoughMemory;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return kErrorAccessDenied;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return kErrorBadFormat;
+    case SQLITE_CANTOPEN:
+        return kErrorPathNotFound;
+    default:
+        return kErrorIoDevice;
+    }
+}
+
+struct DatabaseInfo {
+    std::int64_t id = 0;
+    PropId sortKey = 0;
+    std::int64_t nextAuto = 0; // every autonumber present is below it, so it is free and never reused
+    std::map<PropId, PropSpec> properties;
+};
+
+struct OpenDatabase {
+    std::int64_t dbId = 0;
+    Oid current = 0;
+    std::int32_t currentKey = 0;
+    // Where the last seek by index landed, so that walking 0, 1, 2, ... steps instead of re-counting.
+    bool indexKnown = false;
+    std::uint32_t currentIndex = 0;
+    std::uint64_t generation = 0;
+};
+
+} // namespace
+
+struct DbVolume::Impl {
+    std::mutex lock;
+    // Everything below is guarded by lock.
+    sqlite3* connection = nullptr;
+    std::filesystem::path file;
+    std::map<std::wstring, DatabaseInfo> databases;
+    std::map<Handle, OpenDatabase> handles;
+    std::uint64_t generation = 0; // bumped by every change of a row
+
+    SqliteStatement begin, commit, rollback;
+    SqliteStatement insertDatabase, insertProperty, updateNextAuto;
+    SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
+    SqliteStatement readRow, insertRow, updateRow, deleteRow;
+
+    bool open(const std::filesystem::path& path);
+    void close();
+    bool prepareAll();
+    bool loadCatalogue();
+    bool execute(const char* sql);
+
+    const DatabaseInfo* infoOf(std::int64_t dbId) const;
+    OpenDatabase* handleOf(Handle handle);
+
+    bool createDatabase(const DatabaseSpec& spec);
+    bool insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbId);
+    Oid landOn(OpenDatabase& open, SqliteStatement& statement);
+    Oid seekToIndex(OpenDatabase& open, std::uint32_t index);
+    std::optional<RowValues> loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error);
+    Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values);
+    bool mergeValues(const DatabaseInfo& info, const std::vector<PropValue>& values, RowValues& row,
+                     std::int64_t& nextAuto, bool newRow);
+    Oid storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto);
+};
+
+bool DbVolume::Impl::execute(const char* sql) {
+    const int rc = sqlite3_exec(connection, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK || fail(errorOfSqlite(rc));
+}
+
+bool DbVolume::Impl::open(const std::filesystem::path& path) {
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        close();
+        return fail(errorOfSqlite(rc));
+    }
+    sqlite3_extended_result_codes(connection, 0);
+    if (!execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) {
+        close();
+        return false;
+    }
+    sqlite3_stmt* query = nullptr;
+    std::int64_t applicationId = -1;
+    std::int64_t tableCount = -1;
+    if (sqlite3_prepare_v2(connection,
+                           "SELECT (SELECT application_id FROM pragma_application_id), "
+                           "(SELECT count(*) FROM sqlite_schema)",
+                           -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        applicationId = sqlite3_column_int64(query, 0);
+        tableCount = sqlite3_column_int64(query, 1);
+    }
+    const int queryRc = sqlite3_finalize(query);
+    if (applicationId < 0) {
+        close();
+        return fail(errorOfSqlite(queryRc == SQLITE_OK ? SQLITE_NOTADB : queryRc));
+    }
+    // An SQLite file of some other program is not a volume: refuse it rather than write into it.
+    if (applicationId != kApplicationId && tableCount != 0) {
+        close();
+        return fail(kErrorBadFormat);
+    }
+    const std::string markVolume = "PRAGMA application_id=" + std::to_string(kApplicationId);
+    if (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
+        !execute("COMMIT")) {
+        const std::uint32_t error = t_lastError;
+        close();
+        return fail(error);
+    }
+    if (!prepareAll() || !loadCatalogue()) {
+        const std::uint32_t error = t_lastError;
+        close();
+        return fail(error);
+    }
+    file = path;
+    return succeed();
+}
+
+bool DbVolume::Impl::prepareAll() {
+    struct Entry {
+        SqliteStatement& statement;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {begin, "BEGIN IMMEDIATE"},
+        {commit, "COMMIT"},
+        {rollback, "ROLLBACK"},
+        {insertDatabase, "INSERT INTO tvx_databases(name, type, sort_prop, next_auto) VALUES(?1, ?2, ?3, 0)"},
+        {insertProperty, "INSERT INTO tvx_properties(db, prop, name, not_null) VALUES(?1, ?2, ?3, ?4)"},
+        {updateNextAuto, "UPDATE tvx_databases SET next_auto = ?2 WHERE id = ?1"},
+        {seekIndex, "SELECT oid, sort_key FROM tvx_rows WHERE db = ?1 ORDER BY sort_key LIMIT 1 OFFSET ?2"},
+        {seekAfter,
+         "SELECT oid, sort_key FROM tvx_rows WHERE db = ?1 AND sort_key > ?2 ORDER BY sort_key LIMIT 1"},
+        {seekOid, "SELECT oid, sort_key FROM tvx_rows WHERE oid = ?2 AND db = ?1"},
+        {seekKey, "SELECT oid, sort_key FROM tvx_rows WHERE db = ?1 AND sort_key = ?2"},
+        {readRow, "SELECT data FROM tvx_rows WHERE oid = ?2 AND db = ?1"},
+        {insertRow, "INSERT INTO tvx_rows(db, sort_key, data) VALUES(?1, ?2, ?3)"},
+        {updateRow, "UPDATE tvx_rows SET sort_key = ?2, data = ?3 WHERE oid = ?1"},
+        {deleteRow, "DELETE FROM tvx_rows WHERE oid = ?2 AND db = ?1"},
+    };
+    for (const Entry& entry : entries) {
+        const int rc = entry.statement.prepare(connection, entry.sql);
+        if (rc != SQLITE_OK) {
+            return fail(errorOfSqlite(rc));
+        }
+    }
+    return true;
+}
+
+bool DbVolume::Impl::loadCatalogue() {
+    databases.clear();
+    SqliteStatement list;
+    int rc = list.prepare(connection, "SELECT id, name, sort_prop, next_auto FROM tvx_databases");
+    if (rc != SQLITE_OK) {
+        return fail(errorOfSqlite(rc));
+    }
+    std::map<std::int64_t, DatabaseInfo*> byId;
+    while ((rc = list.step()) == SQLITE_ROW) {
+        DatabaseInfo& info = databases[list.columnText(1)];
+        info.id = list.columnInt(0);
+        info.sortKey = static_cast<PropId>(list.columnInt(2));
+        info.nextAuto = list.columnInt(3);
+        byId[info.id] = &info;
+    }
+    if (rc != SQLITE_DONE) {
+        return fail(errorOfSqlite(rc));
+    }
+    SqliteStatement properties;
+    rc = properties.prepare(connection, "SELECT db, prop, name, not_null FROM tvx_properties");
+    if (rc != SQLITE_OK) {
+        return fail(errorOfSqlite(rc));
+    }
+    while ((rc = properties.step()) == SQLITE_ROW) {
+        const auto found = byId.find(properties.columnInt(0));
+        if (found == byId.end()) {
+            return fail(kErrorBadFormat);
+        }
+        PropSpec spec{static_cast<PropId>(properties.columnInt(1)), properties.columnText(2),
+                      properties.columnInt(3) != 0};
+        found->second->properties[spec.id] = spec;
+    }
+    return rc == SQLITE_DONE || fail(errorOfSqlite(rc));
+}
+
+void DbVolume::Impl::close() {
+    for (SqliteStatement* statement :
+         {&begin, &commit, &rollback, &insertDatabase, &insertProperty, &updateNextAuto, &seekIndex,
+          &seekAfter, &seekOid, &seekKey, &readRow, &insertRow, &updateRow, &deleteRow}) {
+        statement->finalize();
+    }
+    sqlite3_close(connection); // nothing is left prepared, so the close cannot be refused
+    connection = nullptr;
+    databases.clear();
+    handles.clear();
+    file.clear();
+}
+
+const DatabaseInfo* DbVolume::Impl::infoOf(std::int64_t dbId) const {
+    for (const auto& [name, info] : databases) {
+        if (info.id == dbId) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+OpenDatabase* DbVolume::Impl::handleOf(Handle handle) {
+    const auto found = handles.find(handle);
+    if (found == handles.end()) {
+        fail(kErrorInvalidHandle);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+bool DbVolume::Impl::createDatabase(const DatabaseSpec& spec) {
+    if (spec.name.empty() || spec.name.size() > kMaxDatabaseName) {
+        return fail(kErrorBadLength);
+    }
+    std::set<PropId> seen;
+    const PropSpec* sortSpec = nullptr;
+    for (const PropSpec& property : spec.properties) {
+        if (!IsKnownType(PropTypeOf(property.id)) || (property.id >> 16) == 0) {
+            return fail(kErrorInvalidParameter);
+        }
+        if (!seen.insert(property.id).second) {
+            return fail(kErrorAlreadyExists);
+        }
+        if (property.id == spec.sortKey) {
+            sortSpec = &property;
+        }
+    }
+    if (sortSpec == nullptr) {
+        return fail(kErrorInvalidParameter);
+    }
+    if (!IsIntegerType(PropTypeOf(sortSpec->id))) {
+        return fail(kErrorNotSupported);
+    }
+    if (databases.count(spec.name) != 0) {
+        return fail(kErrorDupName);
+    }
+    std::int64_t dbId = 0;
+    if (!insertCatalogue(spec, dbId)) {
+        return false;
+    }
+    DatabaseInfo& info = databases[spec.name];
+    info.id = dbId;
+    info.sortKey = spec.sortKey;
+    info.nextAuto = 0;
+    for (const PropSpec& property : spec.properties) {
+        info.properties[property.id] = property;
+    }
+    return succeed();
+}
+
+bool DbVolume::Impl::insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbId) {
+    {
+        SqliteStatement::Scope scope(begin);
+        const int rc = begin.step();
+        if (rc != SQLITE_DONE) {
+            return fail(errorOfSqlite(rc));
+        }
+    }
+    int rc = SQLITE_DONE;
+    {
+        SqliteStatement::Scope scope(insertDatabase);
+        insertDatabase.bind(1, spec.name);
+        insertDatabase.bind(2, static_cast<std::int64_t>(spec.type));
+        insertDatabase.bind(3, static_cast<std::int64_t>(spec.sortKey));
+        rc = insertDatabase.step();
+        dbId = sqlite3_last_insert_rowid(connection);
+    }
+    for (const PropSpec& property : spec.properties) {
+        if (rc != SQLITE_DONE) {
+            break;
+        }
+        SqliteStatement::Scope scope(insertProperty);
+        insertProperty.bind(1, dbId);
+        insertProperty.bind(2, static_cast<std::int64_t>(property.id));
+        insertProperty.bind(3, property.name);
+        insertProperty.bind(4, static_cast<std::int64_t>(property.notNull ? 1 : 0));
+        rc = insertProperty.step();
+    }
+    if (rc == SQLITE_DONE) {
+        SqliteStatement::Scope scope(commit);
+        rc = commit.step();
+    }
+    if (rc != SQLITE_DONE) {
+        SqliteStatement::Scope scope(rollback);
+        rollback.step();
+        return fail(errorOfSqlite(rc));
+    }
+    return true;
+}
+
+Oid DbVolume::Impl::landOn(OpenDatabase& open, SqliteStatement& statement) {
+    const int rc = statement.step();
+    open.indexKnown = false;
+    if (rc == SQLITE_ROW) {
+        open.current = static_cast<Oid>(statement.columnInt(0));
+        open.currentKey = static_cast<std::int32_t>(statement.columnInt(1));
+        succeed();
+        return open.current;
+    }
+    open.current = 0;
+    fail(rc == SQLITE_DONE ? kErrorNoMoreItems : errorOfSqlite(rc));
+    return 0;
+}
+
+Oid DbVolume::Impl::seekToIndex(OpenDatabase& open, std::uint32_t index) {
+    const bool sameState = open.indexKnown && open.generation == generation && open.current != 0;
+    if (sameState && index == open.currentIndex) {
+        succeed();
+        return open.current;
+    }
+    Oid reached = 0;
+    if (sameState && index == open.currentIndex + 1) {
+        SqliteStatement::Scope scope(seekAfter);
+        seekAfter.bind(1, open.dbId);
+        seekAfter.bind(2, static_cast<std::int64_t>(open.currentKey));
+        reached = landOn(open, seekAfter);
+    } else {
+        SqliteStatement::Scope scope(seekIndex);
+        seekIndex.bind(1, open.dbId);
+        seekIndex.bind(2, static_cast<std::int64_t>(index));
+        reached = landOn(open, seekIndex);
+    }
+    if (reached != 0) {
+        open.indexKnown = true;
+        open.currentIndex = index;
+        open.generation = generation;
+    }
+    return reached;
+}
+
+std::optional<RowValues> DbVolume::Impl::loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error) {
+    SqliteStatement::Scope scope(readRow);
+    readRow.bind(1, dbId);
+    readRow.bind(2, static_cast<std::int64_t>(oid));
+    const int rc = readRow.step();
+    if (rc != SQLITE_ROW) {
+        error = rc == SQLITE_DONE ? kErrorKeyDeleted : errorOfSqlite(rc);
+        return std::nullopt;
+    }
+    std::optional<RowValues> row = DecodeRow(readRow.columnBlob(0));
+    if (!row) {
+        error = kErrorBadFormat;
+    }
+    return row;
+}
+
+bool DbVolume::Impl::mergeValues(const DatabaseInfo& info, const std::vector<PropValue>& values,
+                                 RowValues& row, std::int64_t& nextAuto, bool newRow) {
+    for (const PropValue& value : values) {
+        if (info.properties.count(value.id) == 0) {
+            return fail(kErrorInvalidParameter);
+        }
+        PropValue stored = value;
+        stored.found = true;
+        if (PropTypeOf(value.id) == PropType::AutoNumber && value.intValue >= nextAuto) {
+            nextAuto = static_cast<std::int64_t>(value.intValue) + 1;
+        }
+        row[value.id] = std::move(stored);
+    }
+    if (newRow) {
+        for (const auto& [id, spec] : info.properties) {
+            if (PropTypeOf(id) != PropType::AutoNumber || row.count(id) != 0) {
+                continue;
+            }
+            if (nextAuto > kMaxAutoNumber) {
+                return fail(kErrorDiskFull);
+            }
+            row[id] = PropValue::ofInt(id, static_cast<std::int32_t>(nextAuto++));
+        }
+    }
+    for (const auto& [id, spec] : info.properties) {
+        if ((spec.notNull || id == info.sortKey) && row.count(id) == 0) {
+            return fail(kErrorInvalidParameter);
+        }
+    }
+    return true;
+}
+
+Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto) {
+    const std::string blob = EncodeRow(row);
+    const std::int64_t key = row.at(info.sortKey).intValue;
+    int rc = SQLITE_DONE;
+    {
+        SqliteStatement::Scope scope(begin);
+        rc = begin.step();
+    }
+    Oid written = oid;
+    if (rc == SQLITE_DONE) {
+        SqliteStatement& statement = oid == 0 ? insertRow : updateRow;
+        SqliteStatement::Scope scope(statement);
+        statement.bind(1, oid == 0 ? info.id : static_cast<std::int64_t>(oid));
+        statement.bind(2, key);
+        statement.bind(3, std::string_view(blob));
+        rc = statement.step();
+        if (oid == 0 && rc == SQLITE_DONE) {
+            const std::int64_t rowId = sqlite3_last_insert_rowid(connection);
+            written = rowId > 0 && rowId <= std::numeric_limits<Oid>::max() ? static_cast<Oid>(rowId) : 0;
+            rc = written != 0 ? rc : SQLITE_FULL;
+        }
+    }
+    if (rc == SQLITE_DONE && nextAuto != info.nextAuto) {
+        SqliteStatement::Scope scope(updateNextAuto);
+        updateNextAuto.bind(1, info.id);
+        updateNextAuto.bind(2, nextAuto);
+        rc = updateNextAuto.step();
+    }
+    if (rc == SQLITE_DONE) {
+        SqliteStatement::Scope scope(commit);
+        rc = commit.step();
+    }
+    if (rc != SQLITE_DONE) {
+        if (!sqlite3_get_autocommit(connection)) {
+            SqliteStatement::Scope scope(rollback);
+            rollback.step();
+        }
+        fail(errorOfSqlite(rc));
+        return 0;
+    }
+    return written;
+}
+
+Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values) {
+    const DatabaseInfo* info = infoOf(open.dbId);
+    if (info == nullptr) {
+        fail(kErrorInvalidHandle);
+        return 0;
+    }
+    RowValues row;
+    if (oid != 0) {
+        std::uint32_t error = kErrorSuccess;
+        std::optional<RowValues> existing = loadRow(open.dbId, oid, error);
+        if (!existing) {
+            fail(error);
+            return 0;
+        }
+        row = std::move(*existing);
+    }
+    std::int64_t nextAuto = info->nextAuto;
+    if (!mergeValues(*info, values, row, nextAuto, oid == 0)) {
+        return 0;
+    }
+    const Oid written = storeRow(*info, oid, row, nextAuto);
+    if (written == 0) {
+        return 0;
+    }
+    const_cast<DatabaseInfo*>(info)->nextAuto = nextAuto;
+    ++generation;
+    succeed();
+    return written;
+}
+
+DbVolume::DbVolume() : m_impl(std::make_unique<Impl>()) {}
+
+DbVolume::~DbVolume() {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection != nullptr) {
+        m_impl->close();
+    }
+}
+
+bool DbVolume::mount(const std::filesystem::path& file) {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection != nullptr) {
+        return m_impl->file == file ? succeed() : fail(kErrorInvalidParameter);
+    }
+    return m_impl->open(file);
+}
+
+bool DbVolume::unmount() {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        return fail(kErrorVolumeNotFound);
+    }
+    m_impl->close();
+    return succeed();
+}
+
+bool DbVolume::flush() {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->connection != nullptr ? succeed() : fail(kErrorVolumeNotFound);
+}
+
+bool DbVolume::isMounted() const {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->connection != nullptr;
+}
+
+bool DbVolume::createDatabase(const DatabaseSpec& spec) {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        return fail(kErrorVolumeNotFound);
+    }
+    return m_impl->createDatabase(spec);
+}
+
+Handle DbVolume::openDatabase(const std::wstring& name, PropId sortKey) {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        fail(kErrorVolumeNotFound);
+        return 0;
+    }
+    const auto found = m_impl->databases.find(name);
+    if (found == m_impl->databases.end()) {
+        fail(kErrorNotFound);
+        return 0;
+    }
+    if (sortKey != 0 && sortKey != found->second.sortKey) {
+        fail(kErrorInvalidParameter);
+        return 0;
+    }
+    const Handle handle = s_nextHandle.fetch_add(1);
+    m_impl->handles[handle].dbId = found->second.id;
+    succeed();
+    return handle;
+}
+
+bool DbVolume::closeDatabase(Handle handle) {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->handles.erase(handle) != 0 ? succeed() : fail(kErrorInvalidHandle);
+}
+
+Oid DbVolume::seekToIndex(Handle handle, std::uint32_t index) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    return open != nullptr ? m_impl->seekToIndex(*open, index) : 0;
+}
+
+Oid DbVolume::seekToOid(Handle handle, Oid oid) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    if (open == nullptr) {
+        return 0;
+    }
+    SqliteStatement::Scope scope(m_impl->seekOid);
+    m_impl->seekOid.bind(1, open->dbId);
+    m_impl->seekOid.bind(2, static_cast<std::int64_t>(oid));
+    return m_impl->landOn(*open, m_impl->seekOid);
+}
+
+Oid DbVolume::seekToKey(Handle handle, std::int32_t key) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    if (open == nullptr) {
+        return 0;
+    }
+    SqliteStatement::Scope scope(m_impl->seekKey);
+    m_impl->seekKey.bind(1, open->dbId);
+    m_impl->seekKey.bind(2, static_cast<std::int64_t>(key));
+    return m_impl->landOn(*open, m_impl->seekKey);
+}
+
+std::optional<std::vector<PropValue>> DbVolume::readProps(Handle handle, const std::vector<PropId>& props) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    if (open == nullptr) {
+        return std::nullopt;
+    }
+    if (open->current == 0) {
+        fail(kErrorNoData);
+        return std::nullopt;
+    }
+    std::uint32_t error = kErrorSuccess;
+    std::optional<RowValues> row = m_impl->loadRow(open->dbId, open->current, error);
+    if (!row) {
+        fail(error);
+        return std::nullopt;
+    }
+    std::vector<PropValue> values;
+    if (props.empty()) {
+        for (auto& [id, value] : *row) {
+            values.push_back(std::move(value));
+        }
+    } else {
+        for (PropId id : props) {
+            const auto found = row->find(id);
+            if (found != row->end()) {
+                values.push_back(found->second);
+            } else {
+                PropValue missing;
+                missing.id = id;
+                missing.found = false;
+                values.push_back(std::move(missing));
+            }
+        }
+    }
+    succeed();
+    return values;
+}
+
+Oid DbVolume::writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    return open != nullptr ? m_impl->writeProps(*open, oid, values) : 0;
+}
+
+bool DbVolume::deleteRecord(Handle handle, Oid oid) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    if (open == nullptr) {
+        return false;
+    }
+    SqliteStatement::Scope scope(m_impl->deleteRow);
+    m_impl->deleteRow.bind(1, open->dbId);
+    m_impl->deleteRow.bind(2, static_cast<std::int64_t>(oid));
+    const int rc = m_impl->deleteRow.step();
+    if (rc != SQLITE_DONE) {
+        return fail(errorOfSqlite(rc));
+    }
+    if (sqlite3_changes(m_impl->connection) == 0) {
+        return fail(kErrorKeyDeleted);
+    }
+    ++m_impl->generation;
+    if (open->current == oid) {
+        open->current = 0;
+    }
+    return succeed();
+}
+
+std::uint32_t DbVolume::lastError() {
+    return t_lastError;
+}
+
+} // namespace plat::db

@@ -1,0 +1,56 @@
+// A database volume: one file holding named property databases whose rows carry typed properties and
+// are kept in the order of one integer key. Every call sets the calling thread's last error.
+#pragma once
+
+#include "platform/propdb/DbTypes.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat::db {
+
+class DbVolume {
+public:
+    DbVolume();
+    ~DbVolume(); // unmounts
+    DbVolume(const DbVolume&) = delete;
+    DbVolume& operator=(const DbVolume&) = delete;
+
+    // Opens the volume file, creating it when missing. Mounting the mounted file again succeeds.
+    bool mount(const std::filesystem::path& file);
+    // Closes every handle of the volume; later calls with them fail with kErrorInvalidHandle.
+    bool unmount();
+    // Every write is already durable when it returns; flush only checks that the volume is mounted.
+    bool flush();
+    bool isMounted() const;
+
+    bool createDatabase(const DatabaseSpec& spec);
+    // Opens by name; sortKey 0 or the database's own sort key. A new handle every time, never reused.
+    Handle openDatabase(const std::wstring& name, PropId sortKey);
+    bool closeDatabase(Handle handle);
+
+    // Seeks move the handle's current row and return its row id, 0 when no row is reached.
+    Oid seekToIndex(Handle handle, std::uint32_t index); // n-th row in key order, from 0
+    Oid seekToOid(Handle handle, Oid oid);
+    Oid seekToKey(Handle handle, std::int32_t key);
+
+    // Reads the chosen properties of the current row, in the order asked (all of them when `props` is
+    // empty); a property the row lacks comes back with found = false.
+    std::optional<std::vector<PropValue>> readProps(Handle handle, const std::vector<PropId>& props);
+    // Writes properties to a row (0 creates one) in one transaction; returns the row id, 0 on failure.
+    // A new row's autonumber properties that are not written get the database's next number.
+    Oid writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values);
+    bool deleteRecord(Handle handle, Oid oid);
+
+    // The calling thread's error of its last call on any volume (kErrorSuccess after a success).
+    static std::uint32_t lastError();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace plat::db

@@ -1,0 +1,113 @@
+// Encoding and decoding of a row's blob, little-endian and length-checked.
+// Decoding never trusts a length it has not checked against the blob's remaining bytes.
+#include "platform/propdb/RowCodec.h"
+
+#include <cstring>
+
+namespace plat::db {
+
+namespace {
+
+template <typename T> void put(std::string& out, T value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string& blob) : m_blob(blob) {}
+
+    template <typename T> bool get(T& value) {
+        if (m_blob.size() - m_position < sizeof(T)) {
+            return false;
+        }
+        std::memcpy(&value, m_blob.data() + m_position, sizeof(T));
+        m_position += sizeof(T);
+        return true;
+    }
+
+    bool getText(std::wstring& text) {
+        std::uint32_t length = 0;
+        if (!get(length) || (m_blob.size() - m_position) / sizeof(std::uint32_t) < length) {
+            return false;
+        }
+        text.resize(length);
+        for (std::uint32_t i = 0; i < length; ++i) {
+            std::uint32_t unit = 0;
+            get(unit);
+            text[i] = static_cast<wchar_t>(unit);
+        }
+        return true;
+    }
+
+    bool atEnd() const { return m_position == m_blob.size(); }
+
+private:
+    const std::string& m_blob;
+    std::size_t m_position = 0;
+};
+
+} // namespace
+
+std::string EncodeRow(const RowValues& values) {
+    std::string out;
+    put(out, static_cast<std::uint32_t>(values.size()));
+    for (const auto& [id, value] : values) {
+        put(out, id);
+        switch (PropTypeOf(id)) {
+        case PropType::Int32:
+        case PropType::AutoNumber:
+            put(out, value.intValue);
+            break;
+        case PropType::FileTime:
+            put(out, value.fileTime);
+            break;
+        case PropType::Text:
+            put(out, static_cast<std::uint32_t>(value.text.size()));
+            for (wchar_t unit : value.text) {
+                put(out, static_cast<std::uint32_t>(unit));
+            }
+            break;
+        }
+    }
+    return out;
+}
+
+std::optional<RowValues> DecodeRow(const std::string& blob) {
+    Reader reader(blob);
+    std::uint32_t count = 0;
+    if (!reader.get(count)) {
+        return std::nullopt;
+    }
+    RowValues values;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropValue value;
+        if (!reader.get(value.id)) {
+            return std::nullopt;
+        }
+        bool ok = false;
+        switch (PropTypeOf(value.id)) {
+        case PropType::Int32:
+        case PropType::AutoNumber:
+            ok = reader.get(value.intValue);
+            break;
+        case PropType::FileTime:
+            ok = reader.get(value.fileTime);
+            break;
+        case PropType::Text:
+            ok = reader.getText(value.text);
+            break;
+        }
+        if (!ok) {
+            return std::nullopt;
+        }
+        values[value.id] = std::move(value);
+    }
+    if (!reader.atEnd()) {
+        return std::nullopt;
+    }
+    return values;
+}
+
+} // namespace plat::db

@@ -1,0 +1,19 @@
+// The stored form of a row's properties: one blob per row, so a row is written and read in one step.
+// Layout: count, then per property its id and its value (integer, file time, or text as code units).
+#pragma once
+
+#include "platform/propdb/DbTypes.h"
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace plat::db {
+
+using RowValues = std::map<PropId, PropValue>;
+
+std::string EncodeRow(const RowValues& values);
+// nullopt for a blob that is not a row (a damaged file).
+std::optional<RowValues> DecodeRow(const std::string& blob);
+
+} // namespace plat::db

@@ -1,0 +1,322 @@
+// Tests of the database volumes: definitions and their errors, autonumbers, keys, seeks, reads, writes,
+// handles and persistence. Real SQLite files in a private temporary folder.
+#include "platform/propdb/DbVolume.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+namespace plat::db {
+namespace {
+
+constexpr PropId kKind = MakePropId(1, PropType::Int32);
+constexpr PropId kAuto = MakePropId(1, PropType::AutoNumber);
+constexpr PropId kName = MakePropId(2, PropType::Text);
+constexpr PropId kWhen = MakePropId(3, PropType::FileTime);
+constexpr PropId kPlace = MakePropId(4, PropType::Int32);
+
+DatabaseSpec autoSpec(const std::wstring& name = L"actions") {
+    return DatabaseSpec{name,
+                        1911,
+                        kAuto,
+                        {{kKind, L"Id", false},
+                         {kName, L"SYM", false},
+                         {kWhen, L"StOp1", false},
+                         {kAuto, L"IdAutonumeric", true}}};
+}
+
+DatabaseSpec keySpec(const std::wstring& name = L"cells") {
+    return DatabaseSpec{name, 0, kKind, {{kKind, L"ID_LAC", true}, {kPlace, L"ID_PLACE", true}}};
+}
+
+class DbVolumeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device seed;
+        m_folder = std::filesystem::temp_directory_path() / ("tvx-propdb-" + std::to_string(seed()));
+        std::filesystem::create_directories(m_folder);
+        ASSERT_TRUE(m_volume.mount(file()));
+    }
+    void TearDown() override {
+        m_volume.unmount();
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::filesystem::path file() const { return m_folder / "tavren.db"; }
+
+    Handle create(const DatabaseSpec& spec) {
+        EXPECT_TRUE(m_volume.createDatabase(spec)) << DbVolume::lastError();
+        const Handle handle = m_volume.openDatabase(spec.name, spec.sortKey);
+        EXPECT_NE(handle, 0u);
+        return handle;
+    }
+
+    std::int32_t readInt(Handle handle, PropId id) {
+        const auto values = m_volume.readProps(handle, {id});
+        EXPECT_TRUE(values.has_value());
+        return values && !values->empty() ? values->front().intValue : -999;
+    }
+
+    std::vector<std::int32_t> keysInOrder(Handle handle, PropId key) {
+        std::vector<std::int32_t> keys;
+        for (std::uint32_t n = 0; m_volume.seekToIndex(handle, n) != 0; ++n) {
+            keys.push_back(readInt(handle, key));
+        }
+        return keys;
+    }
+
+    std::filesystem::path m_folder;
+    DbVolume m_volume;
+};
+
+TEST_F(DbVolumeTest, AutonumbersStartAtZeroAndAreNotReused) {
+    const Handle handle = create(autoSpec());
+    const Oid first = m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 2)});
+    const Oid second = m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 3)});
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    ASSERT_EQ(m_volume.seekToOid(handle, first), first);
+    EXPECT_EQ(readInt(handle, kAuto), 0);
+    ASSERT_TRUE(m_volume.deleteRecord(handle, second));
+    const Oid third = m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 4)});
+    ASSERT_EQ(m_volume.seekToOid(handle, third), third);
+    EXPECT_EQ(readInt(handle, kAuto), 2);
+    EXPECT_NE(third, second);
+}
+
+TEST_F(DbVolumeTest, WrittenAutonumberStaysAndLaterNumbersPassIt) {
+    const Handle handle = create(autoSpec());
+    const Oid written = m_volume.writeProps(handle, 0, {PropValue::ofInt(kAuto, 5)});
+    ASSERT_EQ(m_volume.seekToOid(handle, written), written);
+    EXPECT_EQ(readInt(handle, kAuto), 5);
+    const Oid next = m_volume.writeProps(handle, 0, {});
+    ASSERT_EQ(m_volume.seekToOid(handle, next), next);
+    EXPECT_EQ(readInt(handle, kAuto), 6);
+    EXPECT_EQ(m_volume.seekToKey(handle, 6), next);
+}
+
+TEST_F(DbVolumeTest, RewriteKeepsAutonumberAndOtherProperties) {
+    const Handle handle = create(autoSpec());
+    const Oid oid =
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 2), PropValue::ofText(kName, L"a")});
+    ASSERT_EQ(m_volume.writeProps(handle, oid, {PropValue::ofText(kName, L"b")}), oid);
+    ASSERT_EQ(m_volume.seekToOid(handle, oid), oid);
+    const auto values = m_volume.readProps(handle, {kAuto, kKind, kName});
+    ASSERT_TRUE(values);
+    EXPECT_EQ((*values)[0].intValue, 0);
+    EXPECT_EQ((*values)[1].intValue, 2);
+    EXPECT_EQ((*values)[2].text, L"b");
+}
+
+TEST_F(DbVolumeTest, DuplicateKeyFailsWithAlreadyExists) {
+    const Handle handle = create(keySpec());
+    ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}), 0u);
+    EXPECT_EQ(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 2)}), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorAlreadyExists);
+    EXPECT_EQ(keysInOrder(handle, kPlace), std::vector<std::int32_t>{1});
+}
+
+TEST_F(DbVolumeTest, MissingNotNullPropertyIsRefused) {
+    const Handle handle = create(keySpec());
+    EXPECT_EQ(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 7)}), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidParameter);
+    EXPECT_EQ(m_volume.writeProps(handle, 0, {PropValue::ofInt(kPlace, 7)}), 0u);
+    EXPECT_EQ(m_volume.seekToIndex(handle, 0), 0u);
+}
+
+TEST_F(DbVolumeTest, UnknownPropertyOrWrongRowIsRefused) {
+    const Handle handle = create(keySpec());
+    EXPECT_EQ(m_volume.writeProps(
+                  handle, 0,
+                  {PropValue::ofInt(kKind, 1), PropValue::ofInt(kPlace, 1), PropValue::ofText(kName, L"x")}),
+              0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidParameter);
+    EXPECT_EQ(m_volume.writeProps(handle, 12345, {PropValue::ofInt(kPlace, 1)}), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorKeyDeleted);
+}
+
+TEST_F(DbVolumeTest, RowOfAnotherDatabaseIsNotReachable) {
+    const Handle cells = create(keySpec(L"cells"));
+    const Handle lacs = create(keySpec(L"lacs"));
+    const Oid cell = m_volume.writeProps(cells, 0, {PropValue::ofInt(kKind, 1), PropValue::ofInt(kPlace, 1)});
+    EXPECT_EQ(m_volume.seekToOid(lacs, cell), 0u);
+    EXPECT_FALSE(m_volume.deleteRecord(lacs, cell));
+    EXPECT_EQ(m_volume.writeProps(lacs, cell, {PropValue::ofInt(kPlace, 9)}), 0u);
+    EXPECT_EQ(m_volume.seekToKey(lacs, 1), 0u);
+    EXPECT_EQ(m_volume.seekToKey(cells, 1), cell);
+}
+
+TEST_F(DbVolumeTest, SeeksFollowKeyOrderIncludingNegativeKeys) {
+    const Handle handle = create(keySpec());
+    for (std::int32_t key : {5, -3, 0, 100, -2147483647 - 1, 2147483647}) {
+        ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, key), PropValue::ofInt(kPlace, 0)}),
+                  0u);
+    }
+    const std::vector<std::int32_t> expected{-2147483647 - 1, -3, 0, 5, 100, 2147483647};
+    EXPECT_EQ(keysInOrder(handle, kKind), expected);
+    // Out of order and repeated indexes give the same rows as a plain walk.
+    for (std::uint32_t n : {4u, 1u, 1u, 2u, 5u, 0u}) {
+        ASSERT_NE(m_volume.seekToIndex(handle, n), 0u);
+        EXPECT_EQ(readInt(handle, kKind), expected[n]);
+    }
+    EXPECT_EQ(m_volume.seekToIndex(handle, 6), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorNoMoreItems);
+    EXPECT_NE(m_volume.seekToKey(handle, -3), 0u);
+    EXPECT_EQ(readInt(handle, kKind), -3);
+    EXPECT_EQ(m_volume.seekToKey(handle, 6), 0u);
+}
+
+TEST_F(DbVolumeTest, WalkSeesChangesMadeBetweenSteps) {
+    const Handle handle = create(keySpec());
+    for (std::int32_t key : {1, 2, 3}) {
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, key), PropValue::ofInt(kPlace, 0)});
+    }
+    const Oid first = m_volume.seekToIndex(handle, 0);
+    ASSERT_TRUE(m_volume.deleteRecord(handle, first));
+    ASSERT_NE(m_volume.seekToIndex(handle, 1), 0u);
+    EXPECT_EQ(readInt(handle, kKind), 3);
+}
+
+TEST_F(DbVolumeTest, ReadMarksMissingPropertiesAndKeepsAllTypes) {
+    const Handle handle = create(autoSpec());
+    const std::wstring text = L"Caf\u00e9 \U0001F600 '; DROP TABLE tvx_rows; --";
+    const Oid oid = m_volume.writeProps(
+        handle, 0, {PropValue::ofText(kName, text), PropValue::ofFileTime(kWhen, 0x01D9'0000'1234'5678ull)});
+    ASSERT_EQ(m_volume.seekToOid(handle, oid), oid);
+    const auto values = m_volume.readProps(handle, {kKind, kName, kWhen, kAuto});
+    ASSERT_TRUE(values);
+    ASSERT_EQ(values->size(), 4u);
+    EXPECT_FALSE((*values)[0].found);
+    EXPECT_EQ((*values)[0].id, kKind);
+    EXPECT_EQ((*values)[1].text, text);
+    EXPECT_EQ((*values)[2].fileTime, 0x01D9'0000'1234'5678ull);
+    EXPECT_TRUE((*values)[3].found);
+    const auto all = m_volume.readProps(handle, {});
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->size(), 3u);
+}
+
+TEST_F(DbVolumeTest, ReadOfDeletedOrNoCurrentRowFails) {
+    const Handle handle = create(autoSpec());
+    EXPECT_FALSE(m_volume.readProps(handle, {kAuto}));
+    EXPECT_EQ(DbVolume::lastError(), kErrorNoData);
+    const Oid oid = m_volume.writeProps(handle, 0, {});
+    const Handle other = m_volume.openDatabase(L"actions", 0);
+    ASSERT_EQ(m_volume.seekToOid(other, oid), oid);
+    ASSERT_TRUE(m_volume.deleteRecord(handle, oid));
+    EXPECT_FALSE(m_volume.readProps(other, {kAuto}));
+    EXPECT_EQ(DbVolume::lastError(), kErrorKeyDeleted);
+    EXPECT_FALSE(m_volume.deleteRecord(handle, oid));
+    EXPECT_EQ(DbVolume::lastError(), kErrorKeyDeleted);
+}
+
+TEST_F(DbVolumeTest, ClosedOrStaleHandleFailsWithInvalidHandle) {
+    const Handle handle = create(autoSpec());
+    ASSERT_TRUE(m_volume.closeDatabase(handle));
+    EXPECT_EQ(m_volume.seekToIndex(handle, 0), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidHandle);
+    EXPECT_FALSE(m_volume.closeDatabase(handle));
+    const Handle again = m_volume.openDatabase(L"actions", kAuto);
+    EXPECT_NE(again, handle);
+    ASSERT_TRUE(m_volume.unmount());
+    ASSERT_TRUE(m_volume.mount(file()));
+    const Handle fresh = m_volume.openDatabase(L"actions", kAuto);
+    EXPECT_NE(fresh, again);
+    EXPECT_EQ(m_volume.writeProps(again, 0, {}), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidHandle);
+    EXPECT_FALSE(m_volume.readProps(0, {}));
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidHandle);
+}
+
+TEST_F(DbVolumeTest, OpenOfMissingDatabaseFailsWithNotFound) {
+    EXPECT_EQ(m_volume.openDatabase(L"places", 0), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorNotFound);
+    create(keySpec());
+    EXPECT_EQ(m_volume.openDatabase(L"cells", kPlace), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidParameter);
+}
+
+TEST_F(DbVolumeTest, CreateRefusesMalformedDefinitions) {
+    struct Case {
+        const char* what;
+        DatabaseSpec spec;
+        std::uint32_t error;
+    };
+    const Case cases[] = {
+        {"exists", keySpec(L"cells"), kErrorDupName},
+        {"empty name", keySpec(L""), kErrorBadLength},
+        {"long name", keySpec(std::wstring(32, L'x')), kErrorBadLength},
+        {"sort key not listed", DatabaseSpec{L"a", 0, kPlace, {{kKind, L"k", true}}}, kErrorInvalidParameter},
+        {"text sort key", DatabaseSpec{L"b", 0, kName, {{kName, L"n", true}}}, kErrorNotSupported},
+        {"property twice", DatabaseSpec{L"c", 0, kKind, {{kKind, L"k", true}, {kKind, L"k2", false}}},
+         kErrorAlreadyExists},
+        {"unknown type", DatabaseSpec{L"d", 0, kKind, {{kKind, L"k", true}, {0x00020007, L"x", false}}},
+         kErrorInvalidParameter},
+    };
+    ASSERT_TRUE(m_volume.createDatabase(keySpec(L"cells")));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        EXPECT_FALSE(m_volume.createDatabase(test.spec));
+        EXPECT_EQ(DbVolume::lastError(), test.error);
+    }
+    EXPECT_TRUE(m_volume.createDatabase(keySpec(std::wstring(31, L'x'))));
+}
+
+TEST_F(DbVolumeTest, SamePropertyNumberWithAnotherTypeIsAnotherProperty) {
+    const Handle handle = create(autoSpec());
+    const Oid oid = m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 42)});
+    ASSERT_EQ(m_volume.seekToOid(handle, oid), oid);
+    const auto values = m_volume.readProps(handle, {kKind, kAuto});
+    ASSERT_TRUE(values);
+    EXPECT_EQ((*values)[0].intValue, 42);
+    EXPECT_EQ((*values)[1].intValue, 0);
+}
+
+TEST_F(DbVolumeTest, VolumeSurvivesUnmountAndMountWithEveryRow) {
+    Handle handle = create(autoSpec());
+    for (int i = 0; i < 3; ++i) {
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, i), PropValue::ofText(kName, L"n")});
+    }
+    ASSERT_TRUE(m_volume.flush());
+    ASSERT_TRUE(m_volume.unmount());
+    EXPECT_FALSE(m_volume.unmount());
+    EXPECT_EQ(DbVolume::lastError(), kErrorVolumeNotFound);
+    EXPECT_FALSE(m_volume.flush());
+    // The closed file is the whole volume: a copy of it mounts with every row.
+    const std::filesystem::path copy = m_folder / "backup.db";
+    std::filesystem::copy_file(file(), copy);
+    ASSERT_TRUE(m_volume.mount(copy)) << DbVolume::lastError();
+    handle = m_volume.openDatabase(L"actions", kAuto);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(keysInOrder(handle, kKind), (std::vector<std::int32_t>{0, 1, 2}));
+    const Oid next = m_volume.writeProps(handle, 0, {});
+    ASSERT_EQ(m_volume.seekToOid(handle, next), next);
+    EXPECT_EQ(readInt(handle, kAuto), 3);
+    EXPECT_TRUE(m_volume.unmount());
+    EXPECT_TRUE(m_volume.mount(file()));
+}
+
+TEST_F(DbVolumeTest, CallsOnUnmountedVolumeFail) {
+    ASSERT_TRUE(m_volume.unmount());
+    EXPECT_FALSE(m_volume.createDatabase(keySpec()));
+    EXPECT_EQ(DbVolume::lastError(), kErrorVolumeNotFound);
+    EXPECT_EQ(m_volume.openDatabase(L"cells", 0), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorVolumeNotFound);
+    EXPECT_TRUE(m_volume.mount(file()));
+}
+
+TEST_F(DbVolumeTest, MountRefusesFilesThatAreNotVolumes) {
+    ASSERT_TRUE(m_volume.unmount());
+    std::ofstream(m_folder / "text.db")
+        << "this is not a database, just some text long enough to be looked at";
+    EXPECT_FALSE(m_volume.mount(m_folder / "text.db"));
+    EXPECT_EQ(DbVolume::lastError(), kErrorBadFormat);
+    EXPECT_FALSE(m_volume.mount(m_folder / "missing" / "tavren.db"));
+    EXPECT_EQ(DbVolume::lastError(), kErrorPathNotFound);
+    EXPECT_FALSE(m_volume.isMounted());
+}
+
+} // namespace
+} // namespace plat::db
