@@ -8,6 +8,7 @@ namespace plat {
 
 constexpr uint32_t kErrorSuccess = 0;
 constexpr uint32_t kErrorFileNotFound = 2; // a key or value that does not exist
+constexpr uint32_t kErrorAccessDenied = 5; // writing on a reading handle, or reading on a writing one
 constexpr uint32_t kErrorInvalidHandle = 6;
 constexpr uint32_t kErrorOutOfMemory = 14;
 constexpr uint32_t kErrorInvalidParameter = 87;
