@@ -1,0 +1,30 @@
+// CStopwatch: counter reads go through plat::Clock so that tests can drive them with the virtual clock.
+// The frequency is read once, at construction, as the phone did.
+#include "foundation/Stopwatch.h"
+
+#include "platform/core/Clock.h"
+
+CStopwatch::CStopwatch() {
+    m_frequency = static_cast<std::int64_t>(plat::Clock::Get().PerformanceFrequency());
+    m_frequencyKnown = m_frequency != 0;
+}
+
+void CStopwatch::Start() {
+    m_start = static_cast<std::int64_t>(plat::Clock::Get().PerformanceCounter());
+}
+
+void CStopwatch::Stop() {
+    m_stop = static_cast<std::int64_t>(plat::Clock::Get().PerformanceCounter());
+}
+
+void CStopwatch::Clear() {
+    m_start = 0;
+    m_stop = 0;
+}
+
+float CStopwatch::GetElapsedSeconds() const {
+    if (!m_frequencyKnown || m_frequency == 0) {
+        return 0.0f;
+    }
+    return (static_cast<float>(m_stop) - static_cast<float>(m_start)) / static_cast<float>(m_frequency);
+}

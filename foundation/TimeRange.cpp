@@ -1,0 +1,27 @@
+// CTimeRange: containment and overlap of day ranges, including ranges that wrap past midnight.
+// A whole-day range is treated as a wrapping one, so every time but its start edge is inside.
+#include "foundation/TimeRange.h"
+
+bool CTimeRange::Contains(const CTimeOfDay& t, bool inclusiveStart) const {
+    if (m_start < m_end) {
+        return inclusiveStart ? (m_start <= t && t < m_end) : (m_start < t && t <= m_end);
+    }
+    return inclusiveStart ? (t >= m_start || t < m_end) : (t > m_start || t <= m_end);
+}
+
+bool CTimeRange::StartsInside(const CTimeRange& inner) const {
+    return Contains(inner.m_start, true) && Contains(inner.m_start, false);
+}
+
+bool CTimeRange::Overlaps(const CTimeRange& other) const {
+    if (IsFullDay() || other.IsFullDay()) {
+        return true;
+    }
+    if (Contains(other.m_start, true)) {
+        return true;
+    }
+    if (Contains(other.m_end, false)) {
+        return true;
+    }
+    return other.StartsInside(*this);
+}
