@@ -2,6 +2,7 @@
 // checked against it. Holds views: it lives only for the call it was made for.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@ public:
 
     template <class T> FormatArg(const T& value) {
         using U = std::remove_cvref_t<std::decay_t<T>>;
+        m_bytes = sizeof(U);
         if constexpr (std::is_same_v<U, bool>) {
             m_kind = Kind::Signed;
             m_signed = value ? 1 : 0;
@@ -54,8 +56,12 @@ public:
 
     Kind kind() const { return m_kind; }
     int64_t AsSigned() const { return m_kind == Kind::Signed ? m_signed : static_cast<int64_t>(m_unsigned); }
+    // A negative number reads as the unsigned value of its own width (-1 as an int is 0xFFFFFFFF).
     uint64_t AsUnsigned() const {
-        return m_kind == Kind::Signed ? static_cast<uint64_t>(m_signed) : m_unsigned;
+        if (m_kind != Kind::Signed)
+            return m_unsigned;
+        const auto bits = static_cast<uint64_t>(m_signed);
+        return m_bytes >= sizeof(uint64_t) ? bits : bits & ((uint64_t{1} << (8 * m_bytes)) - 1);
     }
     double AsFloating() const { return m_floating; }
     bool IsNullText() const { return m_nullText; }
@@ -75,6 +81,7 @@ private:
     }
 
     Kind m_kind = Kind::Unsupported;
+    size_t m_bytes = 0;
     int64_t m_signed = 0;
     uint64_t m_unsigned = 0;
     double m_floating = 0;
