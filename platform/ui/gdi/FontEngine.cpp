@@ -30,8 +30,9 @@ int roundToInt(double v) {
 } // namespace
 
 FontEngine& FontEngine::instance() {
-    static FontEngine engine;
-    return engine;
+    // Never destroyed, like the handle table whose fonts point at its faces.
+    static FontEngine* engine = new FontEngine();
+    return *engine;
 }
 
 FontEngine::FontEngine() {
@@ -56,7 +57,13 @@ FontFace* FontEngine::faceFor(const LOGFONT& request, std::string* error) {
         }
         return nullptr;
     }
-    int height = request.lfHeight == 0 ? -kDefaultEmHeight : request.lfHeight;
+    const int height = request.lfHeight == 0 ? -kDefaultEmHeight : request.lfHeight;
+    if (height < -kMaxPixelHeight || height > kMaxPixelHeight) {
+        if (error) {
+            *error = "font height out of range: " + std::to_string(height);
+        }
+        return nullptr;
+    }
     return openFace(fileFor(request), height < 0 ? -height : height, height > 0, error);
 }
 

@@ -29,6 +29,8 @@ public:
     std::unique_lock<std::mutex> lock() { return std::unique_lock(m_lock); }
 
     static constexpr int kDefaultEmHeight = 12;
+    // Beyond any screen's height; refusing keeps a bad request from rendering huge glyphs.
+    static constexpr int kMaxPixelHeight = 1024;
 
 private:
     FontEngine();

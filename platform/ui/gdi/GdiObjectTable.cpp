@@ -6,8 +6,9 @@
 namespace plat::ui {
 
 GdiObjectTable& GdiObjectTable::instance() {
-    static GdiObjectTable table;
-    return table;
+    // Never destroyed: static objects elsewhere may still release their bitmaps while the process ends.
+    static GdiObjectTable* table = new GdiObjectTable();
+    return *table;
 }
 
 GdiObjectTable::GdiObjectTable() {
@@ -31,7 +32,9 @@ GdiObjectTable::GdiObjectTable() {
     system.lfHeight = -FontEngine::kDefaultEmHeight;
     system.lfWeight = FW_NORMAL;
     FontFace* face = FontEngine::instance().faceFor(system, nullptr);
-    addStock(stock(SYSTEM_FONT).value, std::make_shared<const Font>(system, face));
+    auto systemFont = std::make_shared<const Font>(system, face);
+    addStock(stock(SYSTEM_FONT).value, systemFont);
+    addStock(stock(DEFAULT_GUI_FONT).value, systemFont);
     addStock(kDefaultBitmap, std::make_shared<Bitmap>(1, 1));
 }
 
@@ -51,6 +54,7 @@ HGDIOBJ GdiObjectTable::stock(int index) {
     case BLACK_PEN:
     case NULL_PEN:
     case SYSTEM_FONT:
+    case DEFAULT_GUI_FONT:
         return HGDIOBJ{kStockBase + static_cast<std::uint32_t>(index)};
     default:
         return HGDIOBJ{};

@@ -51,14 +51,10 @@ std::unique_ptr<Bitmap> PngCodec::decode(std::span<const std::uint8_t> data, std
     }
     image.format = PNG_FORMAT_BGRA;
     auto bitmap = std::make_unique<Bitmap>(static_cast<int>(image.width), static_cast<int>(image.height));
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    // Bitmap rows are contiguous and exactly as wide as the image, so libpng fills them in place.
+    if (!png_image_finish_read(&image, nullptr, bitmap->row(0), 0, nullptr)) {
         error = std::string("PNG data: ") + image.message;
         return nullptr;
-    }
-    for (int y = 0; y < bitmap->height(); ++y) {
-        std::memcpy(bitmap->row(y), pixels.data() + static_cast<std::size_t>(y) * bitmap->width(),
-                    sizeof(std::uint32_t) * bitmap->width());
     }
     return bitmap;
 }

@@ -86,6 +86,12 @@ TEST_F(TextTest, HeightsFollowThePhonesMeaning) {
     DeleteObject(em);
 }
 
+TEST_F(TextTest, HeightBeyondAnyScreenIsRefused) {
+    EXPECT_FALSE(CreateFont(100000, FW_NORMAL, L"Tahoma"));
+    EXPECT_FALSE(CreateFont(-100000, FW_NORMAL, L"Tahoma"));
+    EXPECT_TRUE(GetStockObject(DEFAULT_GUI_FONT));
+}
+
 TEST_F(TextTest, BoldStartsAtWeightSixHundred) {
     const std::wstring text = L"Bold text";
     HFONT semi = CreateFont(-12, 599, L"Tahoma");
