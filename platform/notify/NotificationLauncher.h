@@ -1,0 +1,49 @@
+// The launcher's loop: sleeps (on the process clock) until the next timed notification is due, removes
+// it, starts its program, and ends when no timed notification is left. One runs per device at a time.
+#pragma once
+
+#include "platform/core/Waiter.h"
+#include "platform/notify/LauncherLock.h"
+#include "platform/notify/NotificationStore.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace plat {
+
+class NotificationLauncher {
+public:
+    // Starts the program of a fired notification; tests record instead of starting.
+    using LaunchHook = std::function<void(const UserNotificationInfo&)>;
+
+    NotificationLauncher(NotificationStore& store, LauncherLock& lock, LaunchHook launch);
+
+    // Fires every timed notification due by now. Returns the local time (100 ns ticks) of the next
+    // one still pending, nullopt when none is left. An unreadable store counts as a pending one
+    // checked again soon, so a busy database does not end the launcher.
+    std::optional<std::int64_t> FireDue();
+
+    // The whole loop: takes the lock (false at once when another launcher has it), then fires
+    // notifications until none is left or Stop is called, and releases the lock.
+    bool Run();
+    // Any thread: ends Run at its next wake-up.
+    void Stop();
+    // Looked at on every wake-up: when it returns true, Run ends (the device tool ends its launcher
+    // when the device is reset under it).
+    void SetStopCondition(std::function<bool()> condition) { m_stopCondition = std::move(condition); }
+
+private:
+    bool SleepUntilDue(std::int64_t dueTicks);
+    bool KeepRunningAfterEmpty();
+
+    NotificationStore& m_store;
+    LauncherLock& m_lock;
+    LaunchHook m_launch;
+    std::function<bool()> m_stopCondition; // set before Run, read only by it
+    Waiter m_waiter;
+    std::atomic<bool> m_stopRequested{false};
+};
+
+} // namespace plat

@@ -1,0 +1,14 @@
+// The device tool's command groups, each in its own file. A new group adds its function here and a
+// line in DeviceTool::WithAllCommands.
+#pragma once
+
+namespace tvx::device {
+
+class DeviceTool;
+
+void AddShowCommand(DeviceTool& tool);
+void AddRegistryCommands(DeviceTool& tool);
+void AddNotificationCommands(DeviceTool& tool);
+void AddResetCommand(DeviceTool& tool);
+
+} // namespace tvx::device

@@ -1,0 +1,94 @@
+// Dispatch of the device tool's command line. Help goes to stdout with exit code 0; a wrong command
+// line to stderr with 2, so scripts can tell a usage slip from a failed command.
+#include "tools/device/DeviceTool.h"
+
+#include "tools/device/CommandGroups.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <ostream>
+
+namespace tvx::device {
+
+namespace {
+
+bool isHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h" || arg == "help";
+}
+
+} // namespace
+
+DeviceTool DeviceTool::WithAllCommands() {
+    DeviceTool tool;
+    AddShowCommand(tool);
+    AddRegistryCommands(tool);
+    AddNotificationCommands(tool);
+    AddResetCommand(tool);
+    return tool;
+}
+
+void DeviceTool::AddCommand(DeviceCommand command) {
+    m_commands.push_back(std::move(command));
+}
+
+void DeviceTool::AddShowSection(ShowSection section) {
+    m_showSections.push_back(std::move(section));
+}
+
+const DeviceCommand* DeviceTool::Find(const std::string& name) const {
+    auto found = std::find_if(m_commands.begin(), m_commands.end(),
+                              [&](const DeviceCommand& command) { return command.name == name; });
+    return found == m_commands.end() ? nullptr : &*found;
+}
+
+void DeviceTool::PrintOverview(std::ostream& out) const {
+    out << "usage: " << kToolName << " <command> [arguments]\n"
+        << "Drives the simulated phone in $TAVRENOLIX_DEVICE (default ~/.local/share/tavrenolix/device).\n\n"
+        << "commands:\n";
+    std::size_t width = 0;
+    for (const auto& command : m_commands)
+        width = std::max(width, command.name.size());
+    for (const auto& command : m_commands)
+        out << "  " << std::left << std::setw(static_cast<int>(width)) << command.name << "  "
+            << command.summary << "\n";
+    out << "\n"
+        << kToolName << " <command> --help shows a command's own help.\n"
+        << "Exit codes: 0 ok, 1 failure, 2 bad usage.\n";
+}
+
+int DeviceTool::Run(const std::vector<std::string>& argv, std::istream& in, std::ostream& out,
+                    std::ostream& err) const {
+    if (argv.empty()) {
+        PrintOverview(err);
+        return kExitUsage;
+    }
+    if (isHelp(argv[0])) {
+        if (argv.size() > 1) {
+            if (const DeviceCommand* command = Find(argv[1])) {
+                out << command->usage;
+                return kExitOk;
+            }
+        }
+        PrintOverview(out);
+        return kExitOk;
+    }
+    const DeviceCommand* command = Find(argv[0]);
+    if (command == nullptr) {
+        err << kToolName << ": unknown command '" << argv[0] << "'\n";
+        PrintOverview(err);
+        return kExitUsage;
+    }
+    CommandContext context{*this, std::vector<std::string>(argv.begin() + 1, argv.end()), in, out, err};
+    if (std::any_of(context.args.begin(), context.args.end(),
+                    [](const std::string& arg) { return arg == "--help" || arg == "-h"; })) {
+        out << command->usage;
+        return kExitOk;
+    }
+    try {
+        return command->run(context);
+    } catch (const std::exception& failure) {
+        return context.Fail(failure.what());
+    }
+}
+
+} // namespace tvx::device
