@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace plat::ui {
 namespace {
@@ -222,6 +224,39 @@ TEST_F(TextTest, RepeatedDrawingGivesTheSamePixels) {
     inkOf(first, L"cache me", rect, DT_SINGLELINE);
     inkOf(second, L"cache me", rect, DT_SINGLELINE);
     EXPECT_EQ(GetBitmapObject(first.bitmap())->pixels(), GetBitmapObject(second.bitmap())->pixels());
+}
+
+// Several GUI threads draw text at once (a dialog may run on a thread of its own).
+TEST_F(TextTest, ThreadsDrawingTextAtOnceGetTheSamePixels) {
+    const RECT rect{0, 0, 120, 20};
+    GdiTestCanvas reference(120, 20);
+    inkOf(reference, L"Parallel 123", rect, DT_SINGLELINE);
+    const std::vector<std::uint32_t> expected = GetBitmapObject(reference.bitmap())->pixels();
+    constexpr int kThreads = 4;
+    std::vector<int> matches(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                GdiTestCanvas canvas(120, 20);
+                HFONT font = CreateFont(-12 - round % 3, FW_NORMAL, L"Tahoma");
+                HFONT old = SelectObject(canvas.dc(), font);
+                RECT other = rect;
+                DrawText(canvas.dc(), L"other sizes", other, DT_SINGLELINE);
+                SelectObject(canvas.dc(), old);
+                DeleteObject(font);
+                canvas.clear(kWhite);
+                inkOf(canvas, L"Parallel 123", rect, DT_SINGLELINE);
+                matches[t] += GetBitmapObject(canvas.bitmap())->pixels() == expected ? 1 : 0;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(matches[t], 20) << "thread " << t;
+    }
 }
 
 } // namespace
