@@ -3,6 +3,9 @@
 // that two copies recovering it at once cannot both win.
 #include "platform/instance/SingleInstance.h"
 
+#include "platform/core/Files.h"
+#include "platform/core/Paths.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -131,6 +134,21 @@ SingleInstance::Claim SingleInstance::ClaimOrConnect(const std::filesystem::path
         }
     }
     return claimLocked(std::move(*address));
+}
+
+SingleInstance::Claim SingleInstance::ClaimOrConnect(const std::string& className) {
+    auto folder = DeviceFolder();
+    std::error_code error;
+    if (!MakeDirectories(folder, &error)) {
+        Claim claim;
+        claim.error = "cannot create device folder " + folder.string() + ": " + error.message();
+        return claim;
+    }
+    return ClaimOrConnect(folder, className);
+}
+
+std::unique_ptr<InstanceClient> SingleInstance::Connect(const std::string& className) {
+    return Connect(DeviceFolder(), className);
 }
 
 std::unique_ptr<InstanceClient> SingleInstance::Connect(const std::filesystem::path& folder,

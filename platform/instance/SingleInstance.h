@@ -21,10 +21,13 @@ public:
         bool isFirst() const { return server != nullptr; }
     };
 
-    // Claims the class's socket in the device folder or connects to the copy that holds it.
+    // Claims the class's socket in the device folder (plat::DeviceFolder(), created when missing: the
+    // program's entry claims before anything else touches a fresh device) or connects to its holder.
+    static Claim ClaimOrConnect(const std::string& className);
     static Claim ClaimOrConnect(const std::filesystem::path& folder, const std::string& className);
 
     // Only connects (what FindWindow needs): null when no live copy holds the socket.
+    static std::unique_ptr<InstanceClient> Connect(const std::string& className);
     static std::unique_ptr<InstanceClient> Connect(const std::filesystem::path& folder,
                                                    const std::string& className);
 };

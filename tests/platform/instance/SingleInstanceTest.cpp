@@ -187,4 +187,15 @@ TEST(SingleInstanceTest, MissingFolderIsAnError) {
     EXPECT_FALSE(claim.error.empty());
 }
 
+TEST(SingleInstanceTest, DeviceFolderIsCreatedByTheFirstClaim) {
+    TempFolder root;
+    auto device = root.path() / "fresh" / "device";
+    ::setenv("TAVRENOLIX_DEVICE", device.c_str(), 1);
+    auto claim = SingleInstance::ClaimOrConnect(kClass);
+    EXPECT_TRUE(claim.isFirst()) << claim.error;
+    EXPECT_NE(SingleInstance::Connect(kClass), nullptr);
+    claim.server.reset();
+    ::unsetenv("TAVRENOLIX_DEVICE");
+}
+
 } // namespace
