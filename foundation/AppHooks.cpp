@@ -95,9 +95,10 @@ void AppHooks::Trace(int level, const std::wstring& text) {
         hooks->trace(level, text);
 }
 
-std::wstring AppHooks::ProgramPath() {
-    auto hooks = Current();
-    return hooks->programPath ? hooks->programPath() : std::wstring{};
+void AppHooks::ReportMutexTimeout() {
+    if (IsDebug())
+        TextBox(GetText(L"ERROR TIMEOUT MUTEX"));
+    RequestRestart();
 }
 
 void AppHooks::Vibrate(int milliseconds) {

@@ -28,8 +28,6 @@ struct AppHooks {
                        const std::wstring& description)>
         addEvent;
     std::function<void(int level, const std::wstring& text)> trace;
-    // Full path of the running program, as the notification launcher starts it.
-    std::function<std::wstring()> programPath;
     std::function<void(int milliseconds)> vibrate;
     std::function<void(bool waiting)> setWaitCursor;
 
@@ -53,7 +51,9 @@ struct AppHooks {
     static void AddEvent(int category, int severity, const std::wstring& resume,
                          const std::wstring& description);
     static void Trace(int level, const std::wstring& text);
-    static std::wstring ProgramPath();
+    // A bounded wait for a shared lock timed out: the translated "ERROR TIMEOUT MUTEX" in a box in debug
+    // mode, then a restart request.
+    static void ReportMutexTimeout();
     static void Vibrate(int milliseconds);
     static void SetWaitCursor(bool waiting);
 };
