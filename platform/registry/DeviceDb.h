@@ -21,7 +21,7 @@ namespace plat {
 
 inline constexpr std::string_view kDeviceDbFileName = "device.db";
 
-class DeviceDb {
+class DeviceDb : public std::enable_shared_from_this<DeviceDb> {
 public:
     using SubscriptionId = uint64_t;
     // How often the watcher looks for writes of other processes.
@@ -31,7 +31,8 @@ public:
     // registry's schema on first use. When the device folder changes (tests), the next call opens the
     // new one; holders of the old one keep it alive. Null when the database cannot be opened.
     static std::shared_ptr<DeviceDb> Shared();
-    // The same, throwing std::runtime_error with the reason when it cannot be opened.
+    // The same, throwing std::runtime_error with the reason when it cannot be opened. The connection
+    // stays valid for the life of the process, even after the device folder changed.
     static DeviceDb& Get();
     // A separate connection to file (the device tool, tests playing another process). Null on failure;
     // the reason goes to *error when given.
@@ -75,9 +76,9 @@ private:
     static std::shared_ptr<DeviceDb> OpenAt(const std::filesystem::path& file, std::string* error);
     bool Configure(std::string* error);
     bool ReadDataVersion(int64_t& version);
-    void StartWatcherIfWanted();
+    void StartWatcherLocked();
     void StopWatcher();
-    void WatchLoop();
+    static void WatchLoop(std::weak_ptr<DeviceDb> db, std::shared_ptr<Event> stop);
 
     friend class DbStatement;
     std::string LastErrorMessage() const;
@@ -93,8 +94,10 @@ private:
     SubscriptionId m_nextSubscription = 1; // guarded by m_subscribersMutex
     bool m_watcherStarted = false;         // guarded by m_subscribersMutex
 
-    Event m_stopWatcher{true, false};
-    Thread m_watcher;
+    // Shared with the watcher's thread, which may outlive this object by a moment when it dropped the last
+    // reference itself.
+    std::shared_ptr<Event> m_stopWatcher = std::make_shared<Event>(true, false);
+    Thread m_watcher; // started under m_subscribersMutex
 };
 
 } // namespace plat
