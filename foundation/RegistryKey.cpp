@@ -41,7 +41,8 @@ void CRegistryKey::SetDWORD(std::wstring_view name, std::uint32_t value) const {
     TraceFailure(L"SetDWORD", name, plat::RegistrySetDWORD(plat::RegRoot::HKLM, m_path, name, value));
 }
 
-long CRegistryKey::QueryValue(std::wstring_view name, std::span<std::uint8_t> buffer, std::uint32_t& size) const {
+long CRegistryKey::QueryValue(std::wstring_view name, std::span<std::uint8_t> buffer,
+                              std::uint32_t& size) const {
     plat::RegKey key;
     std::uint32_t result = plat::RegOpenKeyEx(plat::RegRoot::HKLM, m_path, key);
     if (result != plat::kErrorSuccess) {

@@ -1,10 +1,14 @@
 // CTimeRange: containment and overlap of day ranges, including ranges that wrap past midnight.
-// A whole-day range is treated as a wrapping one, so every time but its start edge is inside.
+// A whole-day range contains every time; without its start, every time but the start itself.
 #include "foundation/TimeRange.h"
 
 bool CTimeRange::Contains(const CTimeOfDay& t, bool inclusiveStart) const {
     if (m_start < m_end) {
         return inclusiveStart ? (m_start <= t && t < m_end) : (m_start < t && t <= m_end);
+    }
+    if (IsFullDay()) {
+        // The start and the end are the same instant: leaving the start out wins over keeping the end.
+        return inclusiveStart || t != m_start;
     }
     return inclusiveStart ? (t >= m_start || t < m_end) : (t > m_start || t <= m_end);
 }

@@ -8,8 +8,7 @@
 #endif
 
 // Trace levels in use: 0 detail, 1 normal, 3 warning, 4 error.
-template <typename... Args>
-int TraceLog(int level, const wchar_t* format, const Args&... args) {
+template <typename... Args> int TraceLog(int level, const wchar_t* format, const Args&... args) {
 #ifndef NDEBUG
     AppHooks::Trace(level, plat::Format(format, args...));
 #else

@@ -97,8 +97,8 @@ void CTranslator::GetLanguages(std::map<std::wstring, std::wstring>& languages, 
     GetLanguages(LanguageFolder(), languages, defaultTag);
 }
 
-void CTranslator::GetLanguages(const std::filesystem::path& folder, std::map<std::wstring, std::wstring>& languages,
-                               std::wstring& defaultTag) {
+void CTranslator::GetLanguages(const std::filesystem::path& folder,
+                               std::map<std::wstring, std::wstring>& languages, std::wstring& defaultTag) {
     ForEachLanguageFile(folder, [&](const plat::xml::XmlDocument&, const LanguageInfo& info) {
         languages.emplace(info.name, info.tag); // an existing name keeps its first tag
         if (info.isDefault) {
@@ -108,7 +108,8 @@ void CTranslator::GetLanguages(const std::filesystem::path& folder, std::map<std
     });
 }
 
-template <typename Visit> void CTranslator::ForEachLanguageFile(const std::filesystem::path& folder, Visit visit) {
+template <typename Visit>
+void CTranslator::ForEachLanguageFile(const std::filesystem::path& folder, Visit visit) {
     auto entries = plat::ListDirectory(folder);
     if (!entries) {
         return; // no language folder: every text is "????"
@@ -142,6 +143,7 @@ CTranslator::LanguageInfo CTranslator::ReadLanguageInfo(const plat::xml::XmlDocu
 
 void CTranslator::ReportUnreadable(const std::filesystem::path& file, bool vanished) {
     // Untranslated: the translator itself is what failed.
-    VornUtils::ErrorBox(nullptr, vanished ? L"Error locating texts file %s. " : L"Error reading texts file %s. ",
-             DisplayPath(file));
+    VornUtils::ErrorBox(nullptr,
+                        vanished ? L"Error locating texts file %s. " : L"Error reading texts file %s. ",
+                        DisplayPath(file));
 }

@@ -39,8 +39,8 @@ public:
     // Display name -> tag of every language file; defaultTag is the tag of the last file marked
     // default="yes" (left as it is when none is).
     static void GetLanguages(std::map<std::wstring, std::wstring>& languages, std::wstring& defaultTag);
-    static void GetLanguages(const std::filesystem::path& folder, std::map<std::wstring, std::wstring>& languages,
-                             std::wstring& defaultTag);
+    static void GetLanguages(const std::filesystem::path& folder,
+                             std::map<std::wstring, std::wstring>& languages, std::wstring& defaultTag);
 
     // Host path of the program's language and help folder.
     static std::filesystem::path LanguageFolder();
@@ -58,7 +58,8 @@ private:
 
     // Calls visit(document, info) for each readable language file of the folder, in name order; returns
     // early when visit returns false. Files that vanish or do not parse are reported and skipped.
-    template <typename Visit> static void ForEachLanguageFile(const std::filesystem::path& folder, Visit visit);
+    template <typename Visit>
+    static void ForEachLanguageFile(const std::filesystem::path& folder, Visit visit);
     static LanguageInfo ReadLanguageInfo(const plat::xml::XmlDocument& document);
     static void ReportUnreadable(const std::filesystem::path& file, bool vanished);
 
