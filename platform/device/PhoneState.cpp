@@ -1,0 +1,61 @@
+// Derived network state and the field table of the simulated phone.
+#include "platform/device/PhoneState.h"
+
+namespace plat {
+
+int PhoneState::RegistrationStatus() const {
+    if (!RadioOn() || registrationWanted == 0)
+        return kRegStatusUnregistered;
+    if (SimBlocksNetwork())
+        return kRegStatusDenied;
+    if (coverage == 0)
+        return kRegStatusAttempting;
+    return roaming ? kRegStatusRoaming : kRegStatusHome;
+}
+
+bool PhoneState::Registered() const {
+    int status = RegistrationStatus();
+    return status == kRegStatusHome || status == kRegStatusRoaming;
+}
+
+const std::vector<PhoneField>& PhoneFields() {
+    static const std::vector<PhoneField> fields = {
+        {"radio.equipment", &PhoneState::equipmentState},
+        {"radio.registration_wanted", &PhoneState::registrationWanted},
+        {"radio.coverage", &PhoneState::coverage},
+        {"radio.roaming", &PhoneState::roaming},
+        {"radio.cell", &PhoneState::cellId},
+        {"radio.lac", &PhoneState::lac},
+        {"radio.mcc", &PhoneState::mcc},
+        {"radio.mnc", &PhoneState::mnc},
+        {"radio.operator", nullptr, &PhoneState::operatorName},
+        {"radio.signal", &PhoneState::signalStrength},
+        {"radio.signal_min", &PhoneState::signalMin},
+        {"radio.signal_max", &PhoneState::signalMax},
+        {"sim.present", &PhoneState::simPresent},
+        {"sim.lock", &PhoneState::simLock},
+        {"sim.pin", nullptr, &PhoneState::simPin},
+        {"sim.pin2", nullptr, &PhoneState::simPin2},
+        {"sim.puk", nullptr, &PhoneState::simPuk},
+        {"sim.attempts", &PhoneState::simAttempts},
+        {"power.ac", &PhoneState::acOnline},
+        {"power.battery", &PhoneState::batteryPercent},
+        {"power.vibrator", &PhoneState::vibratorOn},
+        {"system.oem", nullptr, &PhoneState::oemInfo},
+        {"system.os_major", &PhoneState::osMajor},
+        {"system.os_minor", &PhoneState::osMinor},
+        {"fault.line_initialize", &PhoneState::failLineInitialize},
+        {"fault.line_open_error", &PhoneState::failLineOpenError},
+        {"fault.sim", &PhoneState::failSim},
+    };
+    return fields;
+}
+
+const PhoneField* FindPhoneField(std::string_view name) {
+    for (const PhoneField& field : PhoneFields())
+        if (name == field.name)
+            return &field;
+    return nullptr;
+}
+
+} // namespace plat

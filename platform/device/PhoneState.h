@@ -1,0 +1,83 @@
+// The simulated phone's hardware state: radio, network, SIM, power and the system's identity.
+// One plain value, persisted field by field so the device tool and the program share it.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The numbers the telephony and SIM interfaces report, kept equal to the phone's.
+constexpr int kEquipStateMinimum = 1;
+constexpr int kEquipStateFull = 5;
+constexpr int kRadioSupportOff = 1;
+constexpr int kRadioSupportOn = 2;
+
+constexpr int kRegStatusUnknown = 1;
+constexpr int kRegStatusDenied = 2;
+constexpr int kRegStatusUnregistered = 3;
+constexpr int kRegStatusAttempting = 4;
+constexpr int kRegStatusHome = 5;
+constexpr int kRegStatusRoaming = 6;
+
+enum class SimLock { Ready = 1, Pin = 2, Puk = 3 };
+constexpr int kSimPinAttempts = 3;
+
+struct PhoneState {
+    // Radio and network.
+    int equipmentState = kEquipStateFull;
+    int registrationWanted = 1; // the line asked to be registered (cleared by unregister)
+    int coverage = 1;
+    int roaming = 0;
+    int cellId = 0;
+    int lac = 0;
+    int mcc = 214;
+    int mnc = 7;
+    std::wstring operatorName = L"Simnet";
+    int signalStrength = -82; // dBm
+    int signalMin = -113;
+    int signalMax = -51;
+
+    // SIM.
+    int simPresent = 1;
+    int simLock = static_cast<int>(SimLock::Ready);
+    std::wstring simPin = L"1234";
+    std::wstring simPin2 = L"5678";
+    std::wstring simPuk = L"12345678";
+    int simAttempts = kSimPinAttempts;
+
+    // Power and the vibrator.
+    int acOnline = 0;
+    int batteryPercent = 80;
+    int vibratorOn = 0;
+
+    // System identity.
+    std::wstring oemInfo = L"Simulated Phone";
+    int osMajor = 5;
+    int osMinor = 2;
+
+    // Switches a tester uses to make the telephony interfaces fail.
+    int failLineInitialize = 0;
+    int failLineOpenError = 0; // an error code returned by lineOpen, 0 = none
+    int failSim = 0;
+
+    bool operator==(const PhoneState&) const = default;
+
+    bool RadioOn() const { return equipmentState == kEquipStateFull; }
+    bool SimBlocksNetwork() const { return simPresent == 0 || simLock != static_cast<int>(SimLock::Ready); }
+    // The network registration the line reports, derived from everything above.
+    int RegistrationStatus() const;
+    bool Registered() const;
+};
+
+// Field-by-field access, for persistence and for the device tool's show and set commands.
+struct PhoneField {
+    const char* name;
+    int PhoneState::*number = nullptr;
+    std::wstring PhoneState::*text = nullptr;
+};
+const std::vector<PhoneField>& PhoneFields();
+const PhoneField* FindPhoneField(std::string_view name);
+
+} // namespace plat

@@ -1,0 +1,45 @@
+// Where the simulated phone keeps its state: device.db for the program and the device tool,
+// memory for tests. Storage only loads and saves; the phone decides what a change means.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/device/PhoneState.h"
+
+namespace plat {
+
+class PhoneStorage {
+public:
+    virtual ~PhoneStorage() = default;
+    // The stored state; nullopt when nothing was stored yet (a fresh device).
+    virtual std::optional<PhoneState> Load() = 0;
+    virtual bool Save(const PhoneState& state) = 0;
+    // Called (on any thread, outside the storage's locks) when another process changed the state.
+    virtual void SetExternalChangeHandler(std::function<void()> handler) = 0;
+};
+
+// The state in the current device folder's device.db (the program and the device tool).
+std::unique_ptr<PhoneStorage> MakeDevicePhoneStorage();
+
+class MemoryPhoneStorage final : public PhoneStorage {
+public:
+    std::optional<PhoneState> Load() override { return m_state; }
+    bool Save(const PhoneState& state) override {
+        m_state = state;
+        return true;
+    }
+    void SetExternalChangeHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+    // Tests: what another process writing the state would look like.
+    void WriteFromOutside(const PhoneState& state) {
+        m_state = state;
+        if (m_handler)
+            m_handler();
+    }
+
+private:
+    std::optional<PhoneState> m_state;
+    std::function<void()> m_handler;
+};
+
+} // namespace plat

@@ -1,0 +1,194 @@
+// Line applications and lines over the simulated phone. Handles are never reused, so a reply for an
+// application that shut down meanwhile finds nobody and is dropped.
+#include "platform/device/Telephony.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/device/SimulatedPhone.h"
+
+namespace plat {
+
+namespace {
+
+struct LineApplication {
+    uintptr_t instance = 0;
+    LineCallback callback;
+};
+
+struct Clients {
+    std::mutex lock;
+    std::map<HLineApp, LineApplication> apps; // guarded by lock
+    std::map<HLine, HLineApp> lines;          // guarded by lock
+    uint32_t nextHandle = 1;                  // guarded by lock
+    int32_t nextRequest = 1;                  // guarded by lock
+};
+
+Clients& TheClients() {
+    static Clients clients;
+    return clients;
+}
+
+int32_t Error(uint32_t code) {
+    return static_cast<int32_t>(code);
+}
+
+bool FindLine(HLine line, HLineApp* app) {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    auto it = clients.lines.find(line);
+    if (it == clients.lines.end())
+        return false;
+    *app = it->second;
+    return true;
+}
+
+int32_t NewRequestId() {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    int32_t id = clients.nextRequest++;
+    if (clients.nextRequest <= 0)
+        clients.nextRequest = 1;
+    return id;
+}
+
+// Changes the phone, then replies on the phone's thread, after the change's own notices.
+int32_t Request(HLine line, std::function<uint32_t(SimulatedPhone&)> action) {
+    HLineApp app;
+    if (!FindLine(line, &app))
+        return Error(kLineErrInvalLineHandle);
+    int32_t requestId = NewRequestId();
+    SimulatedPhone& phone = SimulatedPhone::Get();
+    phone.Post([&phone, line, app, requestId, action = std::move(action)] {
+        uint32_t result = action(phone);
+        // The change's own notices were queued by the action: reply after them.
+        phone.Post([line, app, requestId, result] {
+            LineApplication target;
+            {
+                Clients& clients = TheClients();
+                std::lock_guard lock(clients.lock);
+                auto it = clients.apps.find(app);
+                if (it == clients.apps.end())
+                    return;
+                target = it->second;
+            }
+            LineMessage reply{line,   kLineReply, target.instance, static_cast<uintptr_t>(requestId),
+                              result, 0};
+            if (target.callback)
+                target.callback(reply);
+        });
+    });
+    return requestId;
+}
+
+} // namespace
+
+int32_t lineInitializeEx(HLineApp* app, uintptr_t instance, LineCallback callback, uint32_t* deviceCount) {
+    if (app == nullptr)
+        return Error(kLineErrNoMem);
+    *app = 0;
+    if (SimulatedPhone::Get().State().failLineInitialize)
+        return Error(kLineErrResourceUnavail);
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    HLineApp handle = clients.nextHandle++;
+    clients.apps[handle] = LineApplication{instance, std::move(callback)};
+    *app = handle;
+    if (deviceCount)
+        *deviceCount = 1;
+    return 0;
+}
+
+int32_t lineShutdown(HLineApp app) {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    if (clients.apps.erase(app) == 0)
+        return Error(kLineErrInvalAppHandle);
+    std::erase_if(clients.lines, [app](const auto& entry) { return entry.second == app; });
+    return 0;
+}
+
+int32_t lineOpen(HLineApp app, uint32_t deviceId, HLine* line, uint32_t /*apiVersion*/,
+                 uint32_t /*privileges*/) {
+    if (line == nullptr)
+        return Error(kLineErrNoMem);
+    *line = 0;
+    if (int open = SimulatedPhone::Get().State().failLineOpenError)
+        return static_cast<int32_t>(open);
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    if (!clients.apps.contains(app))
+        return Error(kLineErrInvalAppHandle);
+    if (deviceId != 0)
+        return Error(kLineErrBadDeviceId);
+    HLine handle = clients.nextHandle++;
+    clients.lines[handle] = app;
+    *line = handle;
+    return 0;
+}
+
+int32_t lineClose(HLine line) {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    return clients.lines.erase(line) ? 0 : Error(kLineErrInvalLineHandle);
+}
+
+int32_t lineGetEquipmentState(HLine line, uint32_t* equipmentState, uint32_t* radioSupport) {
+    HLineApp app;
+    if (!FindLine(line, &app))
+        return Error(kLineErrInvalLineHandle);
+    PhoneState state = SimulatedPhone::Get().State();
+    if (equipmentState)
+        *equipmentState = static_cast<uint32_t>(state.equipmentState);
+    if (radioSupport)
+        *radioSupport = state.RadioOn() ? kRadioSupportOn : kRadioSupportOff;
+    return 0;
+}
+
+int32_t lineSetEquipmentState(HLine line, uint32_t equipmentState) {
+    if (equipmentState < kEquipStateMinimum || equipmentState > kEquipStateFull)
+        return Error(kLineErrOperationFailed);
+    return Request(line, [equipmentState](SimulatedPhone& phone) -> uint32_t {
+        bool ok =
+            phone.Update([&](PhoneState& state) { state.equipmentState = static_cast<int>(equipmentState); });
+        return ok ? 0 : kLineErrOperationFailed;
+    });
+}
+
+int32_t lineRegister(HLine line, uint32_t /*mode*/) {
+    return Request(line, [](SimulatedPhone& phone) -> uint32_t {
+        if (!phone.Update([](PhoneState& state) { state.registrationWanted = 1; }))
+            return kLineErrOperationFailed;
+        return phone.State().Registered() ? 0 : kLineErrOperationFailed;
+    });
+}
+
+int32_t lineUnregister(HLine line) {
+    return Request(line, [](SimulatedPhone& phone) -> uint32_t {
+        bool ok = phone.Update([](PhoneState& state) { state.registrationWanted = 0; });
+        return ok ? 0 : kLineErrOperationFailed;
+    });
+}
+
+int32_t lineGetRegisterStatus(HLine line, uint32_t* status) {
+    HLineApp app;
+    if (!FindLine(line, &app))
+        return Error(kLineErrInvalLineHandle);
+    if (status)
+        *status = static_cast<uint32_t>(SimulatedPhone::Get().State().RegistrationStatus());
+    return 0;
+}
+
+int OpenLineApplications() {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    return static_cast<int>(clients.apps.size());
+}
+
+int OpenLines() {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    return static_cast<int>(clients.lines.size());
+}
+
+} // namespace plat
