@@ -26,8 +26,10 @@ bool confirmed(CommandContext& context, const std::filesystem::path& folder) {
     context.out << "Reset the device in " << folder.string() << "? Everything in it is lost. [y/N] "
                 << std::flush;
     std::string answer;
-    if (!std::getline(context.in, answer))
+    if (!std::getline(context.in, answer)) {
+        context.out << "\n";
         return false;
+    }
     std::transform(answer.begin(), answer.end(), answer.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return answer == "y" || answer == "yes";

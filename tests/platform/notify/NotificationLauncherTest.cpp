@@ -159,6 +159,13 @@ TEST_F(NotificationLauncherTest, StopEndsAWaitingRunAndReleasesTheLock) {
     EXPECT_FALSE(LauncherLock::IsHeld(m_lock->file()));
 }
 
+TEST_F(NotificationLauncherTest, RunFiresWhatIsAlreadyPastAtOnceAndEnds) {
+    add(L"missed", -60);
+    EXPECT_TRUE(m_launcher->Run());
+    EXPECT_EQ(launched(), std::vector<std::wstring>{L"missed"});
+    EXPECT_TRUE(m_store->Handles()->empty());
+}
+
 TEST_F(NotificationLauncherTest, RunWithNothingToFireEndsAtOnce) {
     CeSetUserNotificationEx(0, std::nullopt);
     EXPECT_TRUE(m_launcher->Run());

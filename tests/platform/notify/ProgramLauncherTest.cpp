@@ -49,6 +49,18 @@ TEST_F(ProgramLauncherTest, ApplicationPathsResolveToExecutablesOnlyInTheirPlace
     }
 }
 
+TEST_F(ProgramLauncherTest, OwnPhonePathNamesTheTavrenolixProgram) {
+    auto program = makeFile(m_folder / "bin" / "tavrenolix", std::filesystem::perms::owner_all);
+    ::setenv("TAVRENOLIX_PROGRAM", program.c_str(), 1);
+    auto resolved = ProgramLauncher::ResolveProgram(tvx_test::kOwnPath);
+    ::setenv("TAVRENOLIX_PROGRAM", (m_folder / "bin" / "missing").c_str(), 1);
+    auto missing = ProgramLauncher::ResolveProgram(tvx_test::kOwnPath);
+    ::unsetenv("TAVRENOLIX_PROGRAM");
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(*resolved, program);
+    EXPECT_FALSE(missing.has_value());
+}
+
 TEST_F(ProgramLauncherTest, CommandLineIsOneArgumentWhateverItHolds) {
     struct Case {
         std::optional<std::wstring> arguments;
