@@ -18,6 +18,18 @@ using tvx_test::TempFolder;
 
 constexpr const char* kClass = "MainWindow";
 
+// A copy that died: its socket file stays, nobody listens on it.
+void leaveStaleSocket(const std::filesystem::path& folder) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::string path = (folder / "MainWindow.sock").string();
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+}
+
 TEST(SingleInstanceTest, FirstCopyBindsAndSecondConnects) {
     TempFolder folder;
     auto first = SingleInstance::ClaimOrConnect(folder.path(), kClass);
@@ -85,42 +97,37 @@ TEST(SingleInstanceTest, RecordFromAnotherProcessArrives) {
     EXPECT_EQ(peer.wait(), 0);
 }
 
+// Racing on a fresh folder and on one with a dead copy's socket, whose recovery must not let two win.
 TEST(SingleInstanceTest, ProcessesRacingToStartBindExactlyOnce) {
     constexpr int kRacers = 8;
-    TempFolder folder;
-    std::vector<std::unique_ptr<PeerProcess>> peers;
-    for (int i = 0; i < kRacers; ++i)
-        peers.push_back(std::make_unique<PeerProcess>(folder.path(), kClass, 1224, i, 0));
-    for (auto& peer : peers)
-        peer->go();
+    for (bool stale : {false, true}) {
+        TempFolder folder;
+        if (stale)
+            leaveStaleSocket(folder.path());
+        std::vector<std::unique_ptr<PeerProcess>> peers;
+        for (int i = 0; i < kRacers; ++i)
+            peers.push_back(std::make_unique<PeerProcess>(folder.path(), kClass, 1224, i, 0));
+        for (auto& peer : peers)
+            peer->go();
 
-    int servers = 0, clients = 0;
-    for (auto& peer : peers) {
-        std::string line = peer->readLine();
-        servers += line == "server";
-        clients += line == "client";
+        int servers = 0, clients = 0;
+        for (auto& peer : peers) {
+            std::string line = peer->readLine();
+            servers += line == "server";
+            clients += line == "client";
+        }
+        EXPECT_EQ(servers, 1) << (stale ? "stale" : "fresh");
+        EXPECT_EQ(clients, kRacers - 1) << (stale ? "stale" : "fresh");
+        for (auto& peer : peers)
+            peer->release();
+        for (auto& peer : peers)
+            EXPECT_EQ(peer->wait(), 0);
     }
-    EXPECT_EQ(servers, 1);
-    EXPECT_EQ(clients, kRacers - 1);
-    for (auto& peer : peers)
-        peer->release();
-    for (auto& peer : peers)
-        EXPECT_EQ(peer->wait(), 0);
 }
 
 TEST(SingleInstanceTest, StaleSocketOfDeadCopyIsRecovered) {
     TempFolder folder;
-    {
-        // A copy that died: its socket file stays, nobody listens on it.
-        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::string path = (folder.path() / "MainWindow.sock").string();
-        path.copy(addr.sun_path, sizeof addr.sun_path - 1);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-        ::close(fd);
-    }
+    leaveStaleSocket(folder.path());
     EXPECT_EQ(SingleInstance::Connect(folder.path(), kClass), nullptr);
     auto claim = SingleInstance::ClaimOrConnect(folder.path(), kClass);
     EXPECT_TRUE(claim.isFirst()) << claim.error;
