@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -85,6 +86,11 @@ const std::map<std::wstring, std::wstring> kFormattedTexts = {
 // The folders of the system's code, whose GetText calls must all find their key.
 const char* const kCodeFolders[] = {"foundation", "data",    "managers", "schedule", "shell",
                                     "skin",       "dialogs", "pages",    "resources"};
+
+// Help topics of the windows, dialogs and pages; each has an English text "<id>_en.txt".
+const char* const kHelpIds[] = {
+    "no_help",    "main_window",        "main_dialog",  "profiles_dialog", "connections_dialog",
+    "log_dialog", "log_dialog_options", "cell_history", "options1_dialog", "options2_dialog"};
 
 fs::path SourceDir() {
     return fs::path(TVX_SOURCE_DIR);
@@ -210,6 +216,19 @@ TEST(TextKeysTest, EnglishFileIsTheDefaultLanguage) {
     EXPECT_EQ(english.GetText(L"LOCATION REPORT"),
               L"Cell replies received: %d\nLocation notifications received: %d");
     EXPECT_FALSE(english.GetAuthor().empty());
+}
+
+TEST(TextKeysTest, EveryHelpTopicHasAnEnglishTextInUtf16) {
+    for (const char* id : kHelpIds) {
+        const fs::path file = EnglishFile().parent_path() / (std::string(id) + "_en.txt");
+        std::ifstream in(file, std::ios::binary);
+        ASSERT_TRUE(in) << file;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The text viewer skips a byte-order mark and reads UTF-16LE.
+        ASSERT_GE(bytes.size(), 4u) << file;
+        EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE")) << file;
+        EXPECT_EQ(bytes.size() % 2, 0u) << file;
+    }
 }
 
 } // namespace
