@@ -1,0 +1,134 @@
+// CDB: the volume's mount and unmount around the tables, the location table by mode, the consistency
+// check and the row count. Mount errors become CExceptionDB with the translated "ERROR OPENING VOLUME".
+#include "data/DB.h"
+
+#include "data/TableActions.h"
+#include "data/TableCell.h"
+#include "data/TableLAC.h"
+#include "data/TablePeriods.h"
+#include "data/TablePlaces.h"
+#include "foundation/AppHooks.h"
+#include "foundation/ExceptionDB.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
+#include "foundation/TraceLog.h"
+#include "foundation/VornUtils.h"
+#include "platform/core/Paths.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<CDB*> s_instance{nullptr};
+
+constexpr std::size_t kMountErrorChars = 259; // the error text holds 260 characters
+
+} // namespace
+
+CDB::CDB() : CDB(plat::HostPath(VornUtils::GetCurrentDirectory() + L"\\" + kVolumeFileName)) {}
+
+CDB::CDB(std::filesystem::path volumeFile) : m_volumePath(std::move(volumeFile)) {
+    s_instance = this;
+    BuildTables();
+}
+
+CDB::~CDB() {
+    if (m_volume.isMounted()) {
+        m_volume.flush();
+        m_volume.unmount();
+    }
+    CDB* self = this;
+    s_instance.compare_exchange_strong(self, nullptr);
+}
+
+CDB* CDB::GetInstance() {
+    return s_instance;
+}
+
+void CDB::BuildTables() {
+    // Each table registers itself, so the list runs places, lacs, cells, periods, actions.
+    m_places = std::make_unique<CTablePlaces>(this);
+    m_lacs = std::make_unique<CTableLAC>(this);
+    m_cells = std::make_unique<CTableCell>(this);
+    m_periods = std::make_unique<CTablePeriods>(this);
+    m_actions = std::make_unique<CTableActions>(this);
+}
+
+void CDB::AddTable(CTable* table) {
+    m_tables.push_back(table);
+}
+
+int CDB::OpenDB() {
+    std::lock_guard guard(m_lock);
+    if (!m_volume.mount(m_volumePath)) {
+        const std::wstring format = AppHooks::GetText(L"ERROR OPENING VOLUME");
+        throw CExceptionDB(plat::FormatN(kMountErrorChars, format, plat::db::DbVolume::lastError()));
+    }
+    // Places first, so a new volume has its default place before anything else.
+    for (CTable* table : m_tables) {
+        table->OpenTable();
+    }
+    return 1;
+}
+
+int CDB::CloseDB() {
+    std::lock_guard guard(m_lock);
+    m_volume.flush();
+    for (CTable* table : m_tables) {
+        table->CloseTable();
+    }
+    if (m_volume.unmount()) {
+        TraceLog(kTraceNormal, L"La base de datos se cerror correctamente");
+    } else {
+        TraceLog(kTraceError, L"Error al cerrar DB");
+    }
+    return 1;
+}
+
+CTableLocation* CDB::GetLocationTable() {
+    if (CRegistrySettings::GetInstance()->GetDWORD(Settings::kLocationMode) != 0) {
+        return m_cells.get();
+    }
+    return m_lacs.get();
+}
+
+void CDB::DumpAll() {
+    std::lock_guard guard(m_lock);
+    for (CTable* table : m_tables) {
+        table->DumpTable();
+    }
+}
+
+void CDB::DeleteAll() {
+    std::lock_guard guard(m_lock);
+    for (CTable* table : m_tables) {
+        table->DeleteAll();
+    }
+}
+
+bool CDB::CheckDB(int& count) {
+    std::lock_guard guard(m_lock);
+    CloseDB();
+    OpenDB();
+    bool result = true;
+    int sum = 0;
+    for (CTable* table : m_tables) {
+        int rows = 0;
+        if (table->CheckConsistency(rows)) {
+            sum += rows;
+        } else {
+            result = false;
+        }
+    }
+    count = sum;
+    return result;
+}
+
+int CDB::GetRecordCount() {
+    std::lock_guard guard(m_lock);
+    int count = 0;
+    for (CTable* table : m_tables) {
+        count += table->CountRecords();
+    }
+    return count;
+}

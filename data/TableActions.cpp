@@ -1,0 +1,202 @@
+// CTableActions: the actions database's definition, its columns (time operands as file times), the lookup
+// by period, kind and moment, the bulk delete by period and the check that every action's period exists.
+#include "data/TableActions.h"
+
+#include "data/DB.h"
+#include "data/TablePeriods.h"
+
+using namespace plat::db;
+
+namespace {
+
+// A time that names no real date is stored as tick 0 rather than refused, so an odd imported value never
+// stops a write.
+std::uint64_t ToFileTime(const plat::SystemTime& time) {
+    const std::optional<std::int64_t> ticks = plat::SystemTimeToTicks(time);
+    return ticks && *ticks >= 0 ? static_cast<std::uint64_t>(*ticks) : 0;
+}
+
+void FromFileTime(std::uint64_t fileTime, plat::SystemTime& time) {
+    if (fileTime > static_cast<std::uint64_t>(INT64_MAX)) {
+        return;
+    }
+    if (const std::optional<plat::SystemTime> converted =
+            plat::TicksToSystemTime(static_cast<std::int64_t>(fileTime))) {
+        time = *converted;
+    }
+}
+
+} // namespace
+
+CTableActions::CTableActions(CDB* db) : CTableCache<CStrAction>(db, kName) {}
+
+void CTableActions::CreateTable() {
+    CreateDatabase(DatabaseSpec{kName,
+                                kDatabaseType,
+                                kPropIdAutonumeric,
+                                {{kPropId, L"Id", false},
+                                 {kPropIdPeriod, L"IdPeriod", false},
+                                 {kPropIntOp1, L"IntOp1", false},
+                                 {kPropIntOp2, L"IntOp2", false},
+                                 {kPropIntOp3, L"IntOp3", false},
+                                 {kPropSzOp1, L"SzOp1", false},
+                                 {kPropSzOp2, L"SzOp2", false},
+                                 {kPropSzOp3, L"SzOp3", false},
+                                 {kPropStOp1, L"StOp1", false},
+                                 {kPropStOp2, L"StOp2", false},
+                                 {kPropStOp3, L"StOp3", false},
+                                 {kPropType, L"type", false},
+                                 {kPropIdAutonumeric, L"IdAutonumeric", false}}});
+}
+
+std::vector<PropValue> CTableActions::UpdatableColumns(const CStrAction& action) const {
+    return {PropValue::ofInt(kPropIdPeriod, action.GetIdPeriod()),
+            PropValue::ofInt(kPropType, action.GetType()),
+            PropValue::ofInt(kPropIntOp1, action.GetIntOp1()),
+            PropValue::ofInt(kPropIntOp2, action.GetIntOp2()),
+            PropValue::ofInt(kPropIntOp3, action.GetIntOp3()),
+            PropValue::ofText(kPropSzOp1, action.GetSzOp1()),
+            PropValue::ofText(kPropSzOp2, action.GetSzOp2()),
+            PropValue::ofText(kPropSzOp3, action.GetSzOp3()),
+            PropValue::ofFileTime(kPropStOp1, ToFileTime(action.GetStOp1())),
+            PropValue::ofFileTime(kPropStOp2, ToFileTime(action.GetStOp2())),
+            PropValue::ofFileTime(kPropStOp3, ToFileTime(action.GetStOp3()))};
+}
+
+void CTableActions::Insert(CStrBase& record) {
+    CStrAction& action = Cast(record);
+    std::vector<PropValue> values = UpdatableColumns(action);
+    values.push_back(PropValue::ofInt(kPropId, action.GetId()));
+    InsertWithAutoKey(action, values);
+}
+
+void CTableActions::Update(CStrBase& record) {
+    CStrAction& action = Cast(record);
+    UpdateRow(action, UpdatableColumns(action), {}, action.GetId());
+}
+
+bool CTableActions::FindAndFill(CStrBase& record) {
+    auto guard = Lock();
+    CStrAction& target = Cast(record);
+    for (const CStrAction& row : *GetAllRecords()) {
+        const bool matches =
+            target.GetOid() != 0 ? row.GetOid() == target.GetOid() : row.GetKey() == target.GetKey();
+        if (matches) {
+            target = row;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CTableActions::GetAllRecordsForPeriod(std::vector<CStrAction>& out, int periodId) {
+    AppendMatching(out, [periodId](const CStrAction& row) { return row.GetIdPeriod() == periodId; });
+}
+
+CStrAction* CTableActions::FindOrCreate(int periodId, int kind, bool create, int moment) {
+    auto guard = Lock();
+    for (CStrAction& row : *GetAllRecords()) {
+        if (row.GetIdPeriod() == periodId && row.GetId() == kind && row.GetType() == moment) {
+            return &row;
+        }
+    }
+    if (!create) {
+        return nullptr;
+    }
+    CStrAction action;
+    action.SetIdPeriod(periodId);
+    action.SetId(kind);
+    action.SetType(moment);
+    Insert(action);
+    return FindOrCreate(periodId, kind, false, moment);
+}
+
+void CTableActions::DeleteAllForPeriod(const CStrPeriod& period) {
+    auto guard = Lock();
+    std::vector<CStrAction> rows;
+    GetAllRecordsForPeriod(rows, period.GetKey());
+    SetClearOnInvalidate(false);
+    for (CStrAction& row : rows) {
+        DeleteRecord(row);
+    }
+    SetClearOnInvalidate(true);
+    InvalidateCache();
+}
+
+bool CTableActions::CheckConsistency(int& count) {
+    auto guard = Lock();
+    const std::vector<CStrAction> rows = *GetAllRecords();
+    count = static_cast<int>(rows.size());
+    CTablePeriods* periods = GetDB()->GetPeriods();
+    for (const CStrAction& row : rows) {
+        CStrPeriod parent;
+        parent.SetKey(row.GetIdPeriod());
+        if (periods->GetOid(parent) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<PropId> CTableActions::ReadColumns() const {
+    return {kPropIdAutonumeric, kPropId,    kPropIdPeriod, kPropType,  kPropIntOp1, kPropIntOp2, kPropIntOp3,
+            kPropSzOp1,         kPropSzOp2, kPropSzOp3,    kPropStOp1, kPropStOp2,  kPropStOp3};
+}
+
+void CTableActions::FillRecord(CStrAction& record, const std::vector<PropValue>& values) const {
+    for (const PropValue& value : values) {
+        if (!value.found) {
+            continue;
+        }
+        plat::SystemTime time;
+        switch (value.id) {
+        case kPropIdAutonumeric:
+            record.SetKey(value.intValue);
+            break;
+        case kPropId:
+            record.SetId(value.intValue);
+            break;
+        case kPropIdPeriod:
+            record.SetIdPeriod(value.intValue);
+            break;
+        case kPropType:
+            record.SetType(value.intValue);
+            break;
+        case kPropIntOp1:
+            record.SetIntOp1(value.intValue);
+            break;
+        case kPropIntOp2:
+            record.SetIntOp2(value.intValue);
+            break;
+        case kPropIntOp3:
+            record.SetIntOp3(value.intValue);
+            break;
+        case kPropSzOp1:
+            record.SetSzOp1(value.text);
+            break;
+        case kPropSzOp2:
+            record.SetSzOp2(value.text);
+            break;
+        case kPropSzOp3:
+            record.SetSzOp3(value.text);
+            break;
+        case kPropStOp1:
+            time = record.GetStOp1();
+            FromFileTime(value.fileTime, time);
+            record.SetStOp1(time);
+            break;
+        case kPropStOp2:
+            time = record.GetStOp2();
+            FromFileTime(value.fileTime, time);
+            record.SetStOp2(time);
+            break;
+        case kPropStOp3:
+            time = record.GetStOp3();
+            FromFileTime(value.fileTime, time);
+            record.SetStOp3(time);
+            break;
+        default:
+            break;
+        }
+    }
+}

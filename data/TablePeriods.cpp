@@ -1,0 +1,145 @@
+// CTablePeriods: the periods database's definition, its columns, the default period, the bulk delete by
+// place (with the actions of each period) and the check that every period's place exists.
+#include "data/TablePeriods.h"
+
+#include "data/DB.h"
+#include "data/TableActions.h"
+#include "data/TablePlaces.h"
+
+using namespace plat::db;
+
+CTablePeriods::CTablePeriods(CDB* db) : CTableCache<CStrPeriod>(db, kName) {}
+
+void CTablePeriods::CreateTable() {
+    CreateDatabase(DatabaseSpec{kName,
+                                0,
+                                kPropId,
+                                {{kPropId, L"Id", true},
+                                 {kPropName, L"SYM", true},
+                                 {kPropIdPlace, L"IdPlace", true},
+                                 {kPropInitHour, L"InitHour", true},
+                                 {kPropInitMinute, L"InitMinute", true},
+                                 {kPropEndHour, L"EndHour", true},
+                                 {kPropEndMinute, L"EndMinute", true}}});
+}
+
+std::vector<PropValue> CTablePeriods::WrittenColumns(const CStrPeriod& period) const {
+    return {PropValue::ofText(kPropName, period.GetName()),
+            PropValue::ofInt(kPropIdPlace, period.GetIdPlace()),
+            PropValue::ofInt(kPropInitHour, period.GetBegin().hour),
+            PropValue::ofInt(kPropInitMinute, period.GetBegin().minute),
+            PropValue::ofInt(kPropEndHour, period.GetEnd().hour),
+            PropValue::ofInt(kPropEndMinute, period.GetEnd().minute)};
+}
+
+void CTablePeriods::Insert(CStrBase& record) {
+    CStrPeriod& period = Cast(record);
+    InsertWithAutoKey(period, WrittenColumns(period));
+}
+
+void CTablePeriods::Update(CStrBase& record) {
+    CStrPeriod& period = Cast(record);
+    UpdateRow(period, WrittenColumns(period), L"Exception upgrading registry in table Periods",
+              period.GetKey());
+}
+
+bool CTablePeriods::FindAndFill(CStrBase& record) {
+    ++_iInvokeCounterFindAndFill;
+    return CTableCache<CStrPeriod>::FindAndFill(record);
+}
+
+void CTablePeriods::OnDeleteCascade(CStrBase& record) {
+    GetDB()->GetActions()->DeleteAllForPeriod(Cast(record));
+}
+
+void CTablePeriods::GetAllRecordsForPlace(std::vector<CStrPeriod>& out, int placeId) {
+    ++CounterGetAllRecordsForPlace;
+    AppendMatching(out, [placeId](const CStrPeriod& row) { return row.GetIdPlace() == placeId; });
+}
+
+void CTablePeriods::InsertDefaultPeriod(int placeId) {
+    auto guard = Lock();
+    CStrPeriod period;
+    period.SetName(kDefaultPeriodName);
+    period.SetIdPlace(placeId);
+    Insert(period);
+    InvalidateCache();
+}
+
+void CTablePeriods::DeleteAllForPlace(const CStrPlace& place) {
+    auto guard = Lock();
+    std::vector<CStrPeriod> rows;
+    GetAllRecordsForPlace(rows, place.GetKey());
+    SetClearOnInvalidate(false);
+    for (CStrPeriod& row : rows) {
+        DeleteRecord(row);
+        GetDB()->GetActions()->DeleteAllForPeriod(row);
+    }
+    SetClearOnInvalidate(true);
+    InvalidateCache();
+}
+
+int CTablePeriods::GetNumRecordsForPlace(int placeId) {
+    ++CounterGetNumRecordsForPlace;
+    std::vector<CStrPeriod> rows;
+    GetAllRecordsForPlace(rows, placeId);
+    return static_cast<int>(rows.size());
+}
+
+bool CTablePeriods::CheckConsistency(int& count) {
+    auto guard = Lock();
+    const std::vector<CStrPeriod> rows = *GetAllRecords();
+    count = static_cast<int>(rows.size());
+    CTablePlaces* places = GetDB()->GetPlaces();
+    for (const CStrPeriod& row : rows) {
+        CStrPlace parent;
+        parent.SetKey(row.GetIdPlace());
+        if (places->GetOid(parent) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<PropId> CTablePeriods::ReadColumns() const {
+    ++_iInvokeCounterGetAllRecords;
+    return {kPropId, kPropName, kPropIdPlace, kPropInitHour, kPropInitMinute, kPropEndHour, kPropEndMinute};
+}
+
+void CTablePeriods::FillRecord(CStrPeriod& record, const std::vector<PropValue>& values) const {
+    plat::SystemTime begin = record.GetBegin();
+    plat::SystemTime end = record.GetEnd();
+    for (const PropValue& value : values) {
+        if (!value.found) {
+            continue;
+        }
+        const auto part = static_cast<std::uint16_t>(value.intValue);
+        switch (value.id) {
+        case kPropId:
+            record.SetKey(value.intValue);
+            break;
+        case kPropName:
+            record.SetName(value.text);
+            break;
+        case kPropIdPlace:
+            record.SetIdPlace(value.intValue);
+            break;
+        case kPropInitHour:
+            begin.hour = part;
+            break;
+        case kPropInitMinute:
+            begin.minute = part;
+            break;
+        case kPropEndHour:
+            end.hour = part;
+            break;
+        case kPropEndMinute:
+            end.minute = part;
+            break;
+        default:
+            break;
+        }
+    }
+    record.SetBegin(begin);
+    record.SetEnd(end);
+}
