@@ -1,0 +1,99 @@
+// The headless test driver: input through the same router as the real window, the queue run until
+// idle, pixels read from the composed screen.
+#include "platform/ui/TestDriver.h"
+
+#include "platform/ui/InputRouter.h"
+#include "platform/ui/MessageQueue.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/WindowManager.h"
+#include "platform/ui/Windowing.h"
+
+namespace plat::ui {
+
+void TestDriver::Tap(int x, int y) {
+    Press(x, y);
+    Release(x, y);
+}
+
+void TestDriver::Press(int x, int y) {
+    InputRouter::Press(POINT{x, y});
+    RunUntilIdle();
+}
+
+void TestDriver::Move(int x, int y) {
+    InputRouter::Move(POINT{x, y});
+    RunUntilIdle();
+}
+
+void TestDriver::Release(int x, int y) {
+    InputRouter::Release(POINT{x, y});
+    RunUntilIdle();
+}
+
+void TestDriver::Key(int virtualKey) {
+    KeyDown(virtualKey);
+    KeyUp(virtualKey);
+}
+
+void TestDriver::KeyDown(int virtualKey) {
+    InputRouter::KeyDown(virtualKey);
+    RunUntilIdle();
+}
+
+void TestDriver::KeyUp(int virtualKey) {
+    InputRouter::KeyUp(virtualKey);
+    RunUntilIdle();
+}
+
+void TestDriver::TypeChar(wchar_t character) {
+    InputRouter::Char(character);
+    RunUntilIdle();
+}
+
+int TestDriver::RunUntilIdle() {
+    int count = 0;
+    MSG msg;
+    while (PeekMessage(msg, {}, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+        ++count;
+    }
+    return count;
+}
+
+COLORREF TestDriver::Pixel(int x, int y) {
+    return Screen::Get().PixelAt(x, y);
+}
+
+COLORREF TestDriver::ClientPixel(HWND hwnd, int x, int y) {
+    POINT point{x, y};
+    if (!ClientToScreen(hwnd, point)) {
+        return CLR_INVALID;
+    }
+    return Pixel(point.x, point.y);
+}
+
+ModalLoop::IdleHook TestDriver::SetModalIdleHook(ModalLoop::IdleHook hook) {
+    return ModalLoop::SetIdleHook(std::move(hook));
+}
+
+void TestDriver::Reset() {
+    for (HWND hwnd : WindowManager::Get().windowsOfCurrentThread()) {
+        DestroyWindow(hwnd);
+    }
+    auto queue = MessageQueue::ForCurrentThread();
+    MSG msg;
+    while (queue->takePosted(msg, {}, 0, 0, true)) {
+    }
+    queue->takeQuit(true);
+    ReleaseCapture();
+    InputRouter::Release(POINT{-1, -1});
+    ModalLoop::SetIdleHook({});
+    Screen::Get().Close();
+}
+
+} // namespace plat::ui

@@ -1,0 +1,39 @@
+// Driving the window layer from a test without a display: taps, presses and keys, running the queue
+// until idle, reading screen pixels, and a hook for when a modal loop goes idle.
+#pragma once
+
+#include "platform/ui/ModalLoop.h"
+#include "platform/ui/WindowTypes.h"
+
+namespace plat::ui {
+
+class TestDriver {
+public:
+    // Screen coordinates. Tap presses and releases at the point, running the queue after each.
+    static void Tap(int x, int y);
+    static void Press(int x, int y);
+    static void Move(int x, int y);
+    static void Release(int x, int y);
+    // A key press and release on the focus window, running the queue after each.
+    static void Key(int virtualKey);
+    static void KeyDown(int virtualKey);
+    static void KeyUp(int virtualKey);
+    static void TypeChar(wchar_t character);
+
+    // Dispatches this thread's messages (sent, posted, paints and due timers) until none is left and
+    // returns how many there were. A WM_QUIT stops the run and stays queued for the test to see.
+    static int RunUntilIdle();
+
+    // A pixel of the composed screen, CLR_INVALID outside it.
+    static COLORREF Pixel(int x, int y);
+    // A pixel of a window's client area as it shows on the screen.
+    static COLORREF ClientPixel(HWND hwnd, int x, int y);
+
+    static ModalLoop::IdleHook SetModalIdleHook(ModalLoop::IdleHook hook);
+
+    // Destroys every top-level window of this thread, drops its pending messages and quit, removes the
+    // idle hook and puts the screen back to headless 240x320: a clean start for the next test.
+    static void Reset();
+};
+
+} // namespace plat::ui
