@@ -1,0 +1,117 @@
+// Tests of the device database connection: creation in the device folder, WAL, transactions (commit,
+// rollback, nesting, exceptions), statement errors and the notice of other connections' writes.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/registry/DeviceDb.h"
+#include "tests/platform/registry/TempDevice.h"
+
+namespace plat {
+namespace {
+
+class DeviceDbTest : public testing::Test {
+protected:
+    void SetUp() override {
+        DeviceDb::SetWatcherEnabled(false);
+        m_db = DeviceDb::Shared();
+        ASSERT_TRUE(m_db);
+        ASSERT_TRUE(m_db->Exec("CREATE TABLE IF NOT EXISTS items(n INTEGER)"));
+    }
+
+    int64_t Count() {
+        DbStatement count = m_db->Prepare("SELECT count(*) FROM items");
+        EXPECT_EQ(count.Step(), DbStep::Row);
+        return count.ColumnInt(0);
+    }
+    bool Insert(int64_t n) {
+        DbStatement insert = m_db->Prepare("INSERT INTO items(n) VALUES (?1)");
+        insert.Bind(1, n);
+        return insert.Run();
+    }
+
+    test::TempDevice m_device;
+    std::shared_ptr<DeviceDb> m_db;
+};
+
+TEST_F(DeviceDbTest, IsCreatedInTheDeviceFolderInWalMode) {
+    EXPECT_EQ(m_db->File(), m_device.Folder() / "device.db");
+    EXPECT_TRUE(std::filesystem::exists(m_db->File()));
+    DbStatement mode = m_db->Prepare("PRAGMA journal_mode");
+    ASSERT_EQ(mode.Step(), DbStep::Row);
+    EXPECT_EQ(mode.ColumnText(0), "wal");
+    EXPECT_EQ(DeviceDb::Shared(), m_db) << "one connection per device folder";
+}
+
+TEST_F(DeviceDbTest, TransactionCommitsOrRollsBackAsTheBodySays) {
+    EXPECT_TRUE(m_db->Transaction([&] { return Insert(1); }));
+    EXPECT_FALSE(m_db->Transaction([&] { return Insert(2) && false; }));
+    EXPECT_EQ(Count(), 1);
+}
+
+TEST_F(DeviceDbTest, NestedTransactionRollsBackOnlyItsOwnPart) {
+    EXPECT_TRUE(m_db->Transaction([&] {
+        Insert(1);
+        EXPECT_FALSE(m_db->Transaction([&] { return Insert(2) && false; }));
+        EXPECT_TRUE(m_db->Transaction([&] { return Insert(3); }));
+        return true;
+    }));
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_F(DeviceDbTest, ExceptionInTheBodyRollsBackAndGoesOn) {
+    EXPECT_THROW(m_db->Transaction([&]() -> bool {
+        Insert(1);
+        throw std::runtime_error("body failed");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(Count(), 0);
+    EXPECT_TRUE(m_db->Transaction([&] { return Insert(4); })) << "no transaction left open";
+}
+
+TEST_F(DeviceDbTest, StatementErrorsAreReportedNotThrown) {
+    DbStatement bad = m_db->Prepare("SELECT * FROM no_such_table");
+    EXPECT_FALSE(bad.IsValid());
+    EXPECT_EQ(bad.Step(), DbStep::Error);
+    EXPECT_NE(bad.Error().find("no_such_table"), std::string::npos);
+    DbStatement badBind = m_db->Prepare("INSERT INTO items(n) VALUES (?1)");
+    badBind.Bind(2, int64_t{1});
+    EXPECT_EQ(badBind.Step(), DbStep::Error);
+    std::string error;
+    EXPECT_FALSE(m_db->Exec("NOT SQL", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(DeviceDbTest, SubscribersHearOfOtherConnectionsWritesOnly) {
+    int calls = 0;
+    const DeviceDb::SubscriptionId id = m_db->Subscribe([&] { ++calls; });
+    ASSERT_TRUE(Insert(1));
+    EXPECT_FALSE(m_db->CheckForChanges()) << "our own write";
+    std::shared_ptr<DeviceDb> other = DeviceDb::Open(m_db->File());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->Exec("INSERT INTO items(n) VALUES (2)"));
+    EXPECT_TRUE(m_db->CheckForChanges());
+    EXPECT_EQ(calls, 1);
+    m_db->Unsubscribe(id);
+    ASSERT_TRUE(other->Exec("INSERT INTO items(n) VALUES (3)"));
+    EXPECT_TRUE(m_db->CheckForChanges());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DeviceDbTest, NewDeviceFolderGetsItsOwnDatabase) {
+    DeviceDb& before = DeviceDb::Get();
+    test::TempDevice second;
+    DeviceDb& after = DeviceDb::Get();
+    EXPECT_NE(&before, &after);
+    EXPECT_EQ(after.File(), second.Folder() / "device.db");
+    EXPECT_EQ(before.File(), m_device.Folder() / "device.db") << "the old one stays usable";
+}
+
+TEST(DeviceDbOpenTest, UnopenableFileIsReportedWithItsReason) {
+    std::string error;
+    EXPECT_FALSE(DeviceDb::Open("/proc/no-such-folder/device.db", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace plat
