@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plat {
@@ -49,6 +50,16 @@ bool LauncherLock::TryAcquire() {
     }
     m_fd = fd;
     return true;
+}
+
+bool LauncherLock::StillGuardsFile() const {
+    if (m_fd < 0)
+        return false;
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(m_fd, &held) != 0 || ::stat(m_file.c_str(), &named) != 0)
+        return false;
+    return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 void LauncherLock::Release() {

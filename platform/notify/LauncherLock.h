@@ -21,6 +21,9 @@ public:
     bool TryAcquire();
     void Release();
     bool IsAcquired() const { return m_fd >= 0; }
+    // True while acquired and the file at the lock's path is still the one locked: a device reset
+    // deletes it, and a launcher holding a deleted file no longer keeps others out.
+    bool StillGuardsFile() const;
     const std::filesystem::path& file() const { return m_file; }
 
 private:

@@ -45,7 +45,7 @@ std::optional<std::int64_t> NotificationLauncher::FireDue() {
 bool NotificationLauncher::Run() {
     if (!m_lock.TryAcquire())
         return false;
-    while (!m_stopRequested.load() && !(m_stopCondition && m_stopCondition())) {
+    while (!m_stopRequested.load() && m_lock.StillGuardsFile()) {
         auto next = FireDue();
         if (!next) {
             if (!KeepRunningAfterEmpty())

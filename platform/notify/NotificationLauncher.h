@@ -26,13 +26,11 @@ public:
     std::optional<std::int64_t> FireDue();
 
     // The whole loop: takes the lock (false at once when another launcher has it), then fires
-    // notifications until none is left or Stop is called, and releases the lock.
+    // notifications until none is left, Stop is called or the lock file is deleted (a device reset),
+    // and releases the lock.
     bool Run();
     // Any thread: ends Run at its next wake-up.
     void Stop();
-    // Looked at on every wake-up: when it returns true, Run ends (the device tool ends its launcher
-    // when the device is reset under it).
-    void SetStopCondition(std::function<bool()> condition) { m_stopCondition = std::move(condition); }
 
 private:
     bool SleepUntilDue(std::int64_t dueTicks);
@@ -41,7 +39,6 @@ private:
     NotificationStore& m_store;
     LauncherLock& m_lock;
     LaunchHook m_launch;
-    std::function<bool()> m_stopCondition; // set before Run, read only by it
     Waiter m_waiter;
     std::atomic<bool> m_stopRequested{false};
 };

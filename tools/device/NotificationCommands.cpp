@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <ostream>
-#include <sys/stat.h>
 
 namespace tvx::device {
 
@@ -93,14 +92,6 @@ int runNotifications(CommandContext& context) {
     return kExitOk;
 }
 
-// The database file's identity, to notice a reset that replaced or removed it.
-std::optional<std::pair<dev_t, ino_t>> databaseIdentity() {
-    struct stat st {};
-    if (::stat(DeviceFolderState::DatabaseFile().c_str(), &st) != 0)
-        return std::nullopt;
-    return std::pair(st.st_dev, st.st_ino);
-}
-
 int runLauncher(CommandContext& context) {
     if (!context.args.empty())
         return context.UsageError("launcher takes no arguments", kLauncherUsage);
@@ -113,8 +104,6 @@ int runLauncher(CommandContext& context) {
         if (!plat::ProgramLauncher::Launch(*info.trigger, error))
             context.err << kToolName << ": " << error << "\n";
     });
-    auto identity = databaseIdentity();
-    launcher.SetStopCondition([identity] { return databaseIdentity() != identity; });
     // False only when another launcher already runs: that one does the work.
     launcher.Run();
     return kExitOk;

@@ -159,6 +159,16 @@ TEST_F(NotificationLauncherTest, StopEndsAWaitingRunAndReleasesTheLock) {
     EXPECT_FALSE(LauncherLock::IsHeld(m_lock->file()));
 }
 
+TEST_F(NotificationLauncherTest, DeviceResetUnderARunningLauncherEndsIt) {
+    add(L"one", 10);
+    startRun();
+    ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+    std::filesystem::remove(m_lock->file());
+    m_clock->AdvanceBy(10 * kMinuteMs);
+    joinRun();
+    EXPECT_TRUE(launched().empty());
+}
+
 TEST_F(NotificationLauncherTest, RunFiresWhatIsAlreadyPastAtOnceAndEnds) {
     add(L"missed", -60);
     EXPECT_TRUE(m_launcher->Run());
