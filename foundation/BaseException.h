@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Format.h"
 
@@ -18,7 +19,7 @@ public:
     // The message is the format with its arguments through the platform formatter, cut at 200 characters.
     // A plain text goes through the constructor above, so a '%' in it is kept as it is.
     template <typename Arg, typename... Args>
-    CBaseException(const wchar_t* format, const Arg& arg, const Args&... args)
+    CBaseException(std::wstring_view format, const Arg& arg, const Args&... args)
         : m_message(plat::FormatN(kMaxFormattedChars, format, arg, args...)) {
         ApplyDebugVibration();
     }

@@ -8,7 +8,7 @@ class CExceptionDB : public CBaseException {
 public:
     explicit CExceptionDB(const std::wstring& message) : CBaseException(message) {}
     template <typename Arg, typename... Args>
-    CExceptionDB(const wchar_t* format, const Arg& arg, const Args&... args) : CBaseException() {
+    CExceptionDB(std::wstring_view format, const Arg& arg, const Args&... args) : CBaseException() {
         SetMessage(plat::FormatN(kMaxFormattedChars, format, arg, args...));
     }
     CExceptionDB(const CExceptionDB&) = default;

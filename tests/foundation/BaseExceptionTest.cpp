@@ -50,6 +50,9 @@ TEST(BaseExceptionTest, FormatsTypedArguments) {
     TempDeviceFolder device;
     EXPECT_EQ(CExceptionDB(L"Error filling record.%s,%d", L"ERROR_NO_DATA", 232).GetMessage(),
               L"Error filling record.ERROR_NO_DATA,232");
+    // Translated texts are formats held in strings.
+    const std::wstring translated = L"The image %s could not be loaded.";
+    EXPECT_EQ(CBaseException(translated, L"a.png").GetMessage(), L"The image a.png could not be loaded.");
     // A wrong format prints harmless text instead of reading a missing or mistyped argument.
     EXPECT_EQ(CBaseException(L"%d %s", L"text").GetMessage(), L"<?> <?>");
 }

@@ -151,9 +151,10 @@ std::wstring ConversionKinds(const std::wstring& format) {
     return kinds;
 }
 
-// Every literal key passed to GetText or FormatText in the system's code.
+// Every literal key passed to a translation call in the system's code: GetText, FormatText, or the
+// short local helpers T and Translated that forward to it.
 std::set<std::wstring> KeysUsedByTheCode() {
-    const std::regex call(R"re((?:GetText|FormatText)\s*\(\s*L"((?:[^"\\]|\\.)*)")re");
+    const std::regex call(R"re((?:\bT|\bTranslated|GetText|FormatText)\s*\(\s*L"((?:[^"\\]|\\.)*)")re");
     std::set<std::wstring> keys;
     for (const char* folder : kCodeFolders) {
         const fs::path root = SourceDir() / folder;
