@@ -94,6 +94,7 @@ public:
     // listener may be destroyed as soon as this returns. False when the listener mutex timed out.
     bool RemoveStatusListener(IStatusListener* listener);
     void FireStatusChanged(int reason);
+    bool HasStatusListener(IStatusListener* listener);
 
     // Queues one of the manager's own commands with its value, after an optional delay on the worker.
     void PostMgrCommand(int command, int value, int delayMs = 0, uint32_t timeoutMs = plat::kInfinite);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "foundation/AppHooks.h"
+#include "foundation/DeviceNotificationStore.h"
 #include "platform/core/Format.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scan.h"
@@ -48,6 +49,8 @@ void OwnNotifications::SetStore(std::shared_ptr<INotificationStore> store) {
 
 std::shared_ptr<INotificationStore> OwnNotifications::GetStore() {
     std::lock_guard lock(s_storeLock);
+    if (!s_store)
+        s_store = std::make_shared<DeviceNotificationStore>();
     return s_store;
 }
 

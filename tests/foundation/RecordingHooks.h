@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,14 @@ public:
     RecordingHooks& operator=(const RecordingHooks&) = delete;
 
     plat::VirtualClock& Clock() { return *m_clock; }
+
+    // Moves the clock in steps of stepMs whenever someone waits on it, until done() holds: lets workers
+    // get through their pauses and delays when a test does not look at the timing.
+    void PumpUntil(const std::function<bool()>& done, uint64_t stepMs = 100) {
+        while (!done())
+            if (m_clock->WaitForTimedWaiters(1, 5))
+                m_clock->AdvanceBy(stepMs);
+    }
 
     std::vector<Posted> Posts(unsigned message) const {
         std::lock_guard lock(m_lock);

@@ -90,14 +90,8 @@ private:
 
 class WorkerThreadTest : public ::testing::Test {
 protected:
-    // Moves the clock past every pause and timed wait until done() holds.
-    void Pump(const std::function<bool()>& done) {
-        while (!done())
-            if (m_hooks.Clock().WaitForTimedWaiters(1, 5))
-                m_hooks.Clock().AdvanceBy(WorkerThread::kPauseAfterCommandMs);
-    }
     void Drain(const WorkerThread& worker) {
-        Pump([&] { return worker.IsIdle(); });
+        m_hooks.PumpUntil([&] { return worker.IsIdle(); });
     }
     // Stops a worker in mode 1 while its current command waits on the gate: the stop flag is set
     // before the gate opens, so none of the queued commands runs.
@@ -280,7 +274,7 @@ TEST_P(WorkerStopTest, EndsTheWorkerByItsMode) {
             stopped.Set();
         });
         worker.gate.Set();
-        Pump([&] { return stopped.IsSet(); });
+        m_hooks.PumpUntil([&] { return stopped.IsSet(); });
         stopper.join();
         Drain(worker);
     }
@@ -337,7 +331,7 @@ TEST_F(WorkerThreadTest, CountersArePostedAsProcessWideTotals) {
 
         first.gate.Set();
         second.gate.Set();
-        Pump([&] { return first.IsIdle() && second.IsIdle(); });
+        m_hooks.PumpUntil([&] { return first.IsIdle() && second.IsIdle(); });
         std::set<std::intptr_t> executed;
         for (const auto& posted : m_hooks.Posts(WorkerThread::kMsgExecutedTotal))
             executed.insert(posted.wParam);
