@@ -1,0 +1,153 @@
+// The state broker: watched registry changes reach the listeners through the queue and the reader,
+// which survives bad reads and stops promptly.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "TempDeviceFolder.h"
+#include "foundation/StateBroker.h"
+#include "foundation/VornUtils.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Event.h"
+#include "platform/registry/DeviceDb.h"
+
+namespace {
+
+constexpr const wchar_t* kPhoneKey = L"System\\State\\Phone";
+constexpr const wchar_t* kBatteryKey = L"System\\State\\Battery";
+
+class RecordingListener : public IBrokerListener {
+public:
+    void OnBrokerEvent(const uint8_t* packet) override {
+        uint32_t handle = 0;
+        std::memcpy(&handle, packet, sizeof(handle));
+        {
+            std::lock_guard lock(m_lock);
+            m_handles.push_back(handle);
+        }
+        m_received.Set();
+    }
+    std::vector<uint32_t> Handles() {
+        std::lock_guard lock(m_lock);
+        return m_handles;
+    }
+    // Real time: the reader runs on its own thread once the virtual clock let it go.
+    bool WaitForOne() { return m_received.Wait(5000) == plat::WaitResult::Signaled; }
+
+private:
+    std::mutex m_lock;
+    std::vector<uint32_t> m_handles; // guarded by m_lock
+    plat::Event m_received{false, false};
+};
+
+class StateBrokerTest : public ::testing::Test {
+protected:
+    StateBrokerTest() : m_clock(std::make_shared<plat::VirtualClock>()), m_scopedClock(m_clock) {
+        plat::DeviceDb::SetWatcherEnabled(false);
+        VornUtils::SetBoxHook([this](const std::wstring& text, const std::wstring&, unsigned) {
+            m_boxes.push_back(text);
+            return 1;
+        });
+        SetNumber(kPhoneKey, L"Status", 0);
+    }
+    ~StateBrokerTest() override {
+        VornUtils::SetBoxHook(nullptr);
+        plat::DeviceDb::SetWatcherEnabled(true);
+    }
+    static void SetNumber(const wchar_t* subKey, const wchar_t* name, uint32_t value) {
+        plat::RegKey key;
+        ASSERT_EQ(0u, plat::RegCreateKeyEx(plat::RegRoot::HKLM, subKey, key));
+        plat::RegCloseKey(key);
+        ASSERT_EQ(0u, plat::RegistrySetDWORD(plat::RegRoot::HKLM, subKey, name, value));
+    }
+    // Lets the reader past its start-up pause.
+    void PassStartDelay() {
+        ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+        m_clock->AdvanceBy(CStateBroker::kStartDelayMs);
+    }
+
+    TempDeviceFolder m_device;
+    std::shared_ptr<plat::VirtualClock> m_clock;
+    plat::ScopedClock m_scopedClock;
+    std::vector<std::wstring> m_boxes;
+};
+
+TEST_F(StateBrokerTest, OnlyChangesInsideTheMaskAreDelivered) {
+    CStateBroker broker;
+    RecordingListener listener;
+    broker.AddListener(&listener);
+
+    SetNumber(kPhoneKey, L"Status", 0x01); // outside mask 16: no message
+    SetNumber(kPhoneKey, L"Status", 0x11);
+    PassStartDelay();
+    ASSERT_TRUE(listener.WaitForOne());
+    EXPECT_EQ(std::vector<uint32_t>{broker.GetPhoneRegistration()}, listener.Handles());
+}
+
+TEST_F(StateBrokerTest, EachMessageCarriesTheHandleOfItsRegistration) {
+    CStateBroker broker;
+    RecordingListener listener;
+    broker.AddListener(&listener);
+    plat::RegNotifyHandle battery = 0;
+    SetNumber(kBatteryKey, L"Main", 0);
+    ASSERT_EQ(0u, broker.Register(plat::RegRoot::HKLM, kBatteryKey, L"Main", 0xFFFF, battery));
+    ASSERT_NE(battery, broker.GetPhoneRegistration());
+
+    SetNumber(kBatteryKey, L"Main", 0x00500001);
+    PassStartDelay();
+    ASSERT_TRUE(listener.WaitForOne());
+    EXPECT_EQ(std::vector<uint32_t>{battery}, listener.Handles());
+}
+
+TEST_F(StateBrokerTest, TheReaderGoesOnAfterAnOversizedMessage) {
+    CStateBroker broker;
+    RecordingListener listener;
+    broker.AddListener(&listener);
+
+    plat::MsgQueueOptions writer;
+    writer.maxMessageSize = CStateBroker::kLargestMessage;
+    writer.readAccess = false;
+    plat::MsgQueueHandle queue;
+    ASSERT_EQ(0u, plat::CreateMsgQueue(CStateBroker::kQueueName, writer, queue));
+    std::vector<uint8_t> oversized(CStateBroker::kReadSize + 1, 0xAB);
+    ASSERT_EQ(0u, plat::WriteMsgQueue(queue, oversized, 0));
+    plat::CloseMsgQueue(queue);
+    SetNumber(kPhoneKey, L"Status", 0x10);
+
+    PassStartDelay();
+    // The oversized message fails the read; the reader pauses a second, then reads the good one.
+    ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+    m_clock->AdvanceBy(CStateBroker::kRetryDelayMs);
+    ASSERT_TRUE(listener.WaitForOne());
+    EXPECT_EQ(std::vector<uint32_t>{broker.GetPhoneRegistration()}, listener.Handles());
+}
+
+TEST_F(StateBrokerTest, ARemovedListenerHearsNothing) {
+    CStateBroker broker;
+    RecordingListener removed, kept;
+    broker.AddListener(&removed);
+    broker.AddListener(&kept);
+    broker.RemoveListener(&removed);
+
+    SetNumber(kPhoneKey, L"Status", 0x10);
+    PassStartDelay();
+    ASSERT_TRUE(kept.WaitForOne());
+    EXPECT_TRUE(removed.Handles().empty());
+}
+
+TEST_F(StateBrokerTest, DestructionDoesNotWaitForTheReadersPauses) {
+    for (bool pastStart : {false, true}) {
+        SCOPED_TRACE(pastStart ? "while reading" : "during the start-up pause");
+        auto broker = std::make_unique<CStateBroker>();
+        if (pastStart)
+            PassStartDelay();
+        ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+        broker.reset(); // the virtual clock never moves: only closing and cancelling end the reader
+        EXPECT_EQ(nullptr, CStateBroker::GetInstance());
+    }
+}
+
+} // namespace
