@@ -78,6 +78,8 @@ public:
             m_subscription = m_db->Subscribe(std::move(handler));
     }
 
+    bool IsCurrent() const override { return DeviceDb::Shared() == m_db; }
+
 private:
     std::shared_ptr<DeviceDb> m_db;
     DeviceDb::SubscriptionId m_subscription = 0;

@@ -30,8 +30,8 @@ struct PhoneState {
     int registrationWanted = 1; // the line asked to be registered (cleared by unregister)
     int coverage = 1;
     int roaming = 0;
-    int cellId = 0;
-    int lac = 0;
+    int cellId = 1001; // a fresh device stands in a cell of its home network
+    int lac = 10;
     int mcc = 214;
     int mnc = 7;
     std::wstring operatorName = L"Simnet";

@@ -17,6 +17,8 @@ public:
     virtual bool Save(const PhoneState& state) = 0;
     // Called (on any thread, outside the storage's locks) when another process changed the state.
     virtual void SetExternalChangeHandler(std::function<void()> handler) = 0;
+    // False once the device folder this storage lives in is no longer the current one (tests move it).
+    virtual bool IsCurrent() const { return true; }
 };
 
 // The state in the current device folder's device.db (the program and the device tool).

@@ -10,6 +10,8 @@ namespace {
 
 std::mutex s_instanceLock;
 std::unique_ptr<SimulatedPhone> s_instance; // guarded by s_instanceLock
+// Phones of earlier device folders stay alive: callers may still hold a reference to them.
+std::vector<std::unique_ptr<SimulatedPhone>> s_retired; // guarded by s_instanceLock
 std::atomic<uint64_t> s_nextSerial{1};
 
 } // namespace
@@ -36,6 +38,8 @@ SimulatedPhone::~SimulatedPhone() {
 
 SimulatedPhone& SimulatedPhone::Get() {
     std::lock_guard lock(s_instanceLock);
+    if (s_instance && !s_instance->m_storage->IsCurrent())
+        s_retired.push_back(std::move(s_instance));
     if (!s_instance)
         s_instance = std::make_unique<SimulatedPhone>(MakeDevicePhoneStorage());
     return *s_instance;

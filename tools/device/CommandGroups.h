@@ -9,6 +9,7 @@ class DeviceTool;
 void AddShowCommand(DeviceTool& tool);
 void AddRegistryCommands(DeviceTool& tool);
 void AddNotificationCommands(DeviceTool& tool);
+void AddPhoneCommands(DeviceTool& tool);
 void AddResetCommand(DeviceTool& tool);
 
 } // namespace tvx::device

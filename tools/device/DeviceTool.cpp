@@ -23,6 +23,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddShowCommand(tool);
     AddRegistryCommands(tool);
     AddNotificationCommands(tool);
+    AddPhoneCommands(tool);
     AddResetCommand(tool);
     return tool;
 }
