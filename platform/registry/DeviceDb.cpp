@@ -38,21 +38,29 @@ std::shared_ptr<DeviceDb> DeviceDb::Shared() {
     const std::filesystem::path folder = DeviceFolder();
     const std::filesystem::path file = folder / kDeviceDbFileName;
     ProcessDb& processDb = TheProcessDb();
-    std::shared_ptr<DeviceDb> retired;
-    std::shared_ptr<DeviceDb> current;
     {
         std::lock_guard lock(processDb.mutex);
         if (processDb.current && processDb.current->File() == file)
             return processDb.current;
-        std::error_code folderError;
-        if (!MakeDirectories(folder, &folderError)) {
-            processDb.lastError =
-                "cannot create the device folder " + folder.string() + ": " + folderError.message();
+    }
+    // Opened outside the lock: a caller holding another database's lock may ask for the current one.
+    std::string error;
+    std::error_code folderError;
+    std::shared_ptr<DeviceDb> opened;
+    if (!MakeDirectories(folder, &folderError))
+        error = "cannot create the device folder " + folder.string() + ": " + folderError.message();
+    else
+        opened = OpenAt(file, &error);
+    std::shared_ptr<DeviceDb> retired;
+    std::shared_ptr<DeviceDb> current;
+    {
+        std::lock_guard lock(processDb.mutex);
+        if (!opened) {
+            processDb.lastError = error;
             return nullptr;
         }
-        std::shared_ptr<DeviceDb> opened = OpenAt(file, &processDb.lastError);
-        if (!opened)
-            return nullptr;
+        if (processDb.current && processDb.current->File() == file)
+            return processDb.current; // another thread was quicker; ours closes unused
         retired = processDb.current;
         if (retired)
             processDb.older.push_back(retired);

@@ -57,6 +57,8 @@ uint32_t WriteValue(RegKey key, std::wstring_view valueName, const RegistryValue
     Target target;
     if (uint32_t result = ResolveExisting(key, target); result != kErrorSuccess)
         return result;
+    // Held across the write and its notice, so each write is compared with the value just before it.
+    auto lock = target.db->Lock();
     const uint32_t result = RegistryStore(*target.db).SetValue(target.root, target.path, valueName, value);
     if (result == kErrorSuccess)
         RegistryNotifier::Instance().AfterWrite(*target.db, target.root, target.path, valueName);
@@ -120,6 +122,7 @@ uint32_t RegDeleteKey(RegKey parent, std::wstring_view subKey) {
     Target target;
     if (uint32_t result = Resolve(parent, subKey, target); result != kErrorSuccess)
         return result;
+    auto lock = target.db->Lock();
     const uint32_t result = RegistryStore(*target.db).DeleteKey(target.root, target.path);
     if (result == kErrorSuccess)
         RegistryNotifier::Instance().AfterAnyWrite(*target.db);
@@ -168,6 +171,7 @@ uint32_t RegDeleteValue(RegKey key, std::wstring_view valueName) {
     Target target;
     if (uint32_t result = ResolveExisting(key, target); result != kErrorSuccess)
         return result;
+    auto lock = target.db->Lock();
     const uint32_t result = RegistryStore(*target.db).DeleteValue(target.root, target.path, valueName);
     if (result == kErrorSuccess)
         RegistryNotifier::Instance().AfterWrite(*target.db, target.root, target.path, valueName);

@@ -55,7 +55,6 @@ uint32_t RegistryNotifier::Add(std::shared_ptr<DeviceDb> db, Watch watch, std::w
 uint32_t RegistryNotifier::Remove(RegNotifyHandle handle) {
     std::optional<Registration> removed;
     {
-        std::lock_guard postLock(m_postMutex);
         std::lock_guard lock(m_mutex);
         auto found = m_registrations.find(handle);
         if (found == m_registrations.end())
@@ -105,45 +104,27 @@ bool RegistryNotifier::IsNotifiableChange(const RegistryValue& before, const Reg
 }
 
 void RegistryNotifier::Evaluate(DeviceDb& db, const std::function<bool(const Registration&)>& affected) {
-    std::vector<Pending> pending;
-    {
-        // The read and the compare happen under the database's lock, so each registration sees the
-        // values in the order they were written.
-        auto dbLock = db.Lock();
-        std::lock_guard lock(m_mutex);
-        RegistryStore store(db);
-        for (auto& [handle, registration] : m_registrations) {
-            if (registration.db.get() != &db || !affected(registration))
-                continue;
-            RegistryValue now;
-            const uint32_t read = store.GetValue(registration.watch.root, registration.watch.path,
-                                                 registration.watch.valueName, now);
-            if (read != kErrorSuccess && read != kErrorFileNotFound)
-                continue; // unreadable now: compared again after the next write
-            if (IsNotifiableChange(registration.last, now, registration.watch.mask)) {
-                RegistryChangeMessage message{handle, registration.watch.userData, now.type,
-                                              registration.watch.valueName, now.data};
-                pending.push_back({handle, registration.queue, message.Encode()});
-            }
-            registration.last = std::move(now);
+    // The read, the compare and the post happen under the database's lock, so each queue gets the
+    // changes in the order they were written. The post never waits and takes only the queue's own lock.
+    auto dbLock = db.Lock();
+    std::lock_guard lock(m_mutex);
+    RegistryStore store(db);
+    for (auto& [handle, registration] : m_registrations) {
+        if (registration.db.get() != &db || !affected(registration))
+            continue;
+        RegistryValue now;
+        const uint32_t read = store.GetValue(registration.watch.root, registration.watch.path,
+                                             registration.watch.valueName, now);
+        if (read != kErrorSuccess && read != kErrorFileNotFound)
+            continue; // unreadable now: compared again after the next write
+        if (IsNotifiableChange(registration.last, now, registration.watch.mask)) {
+            const RegistryChangeMessage message{handle, registration.watch.userData, now.type,
+                                                registration.watch.valueName, now.data};
+            // A full queue or one too small for the message: the message is dropped, the writer goes on.
+            if (WriteMsgQueue(registration.queue, message.Encode(), 0) != kErrorSuccess)
+                ++m_dropped;
         }
-    }
-    Post(pending);
-}
-
-void RegistryNotifier::Post(const std::vector<Pending>& pending) {
-    if (pending.empty())
-        return;
-    std::lock_guard postLock(m_postMutex);
-    for (const Pending& item : pending) {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_registrations.contains(item.handle))
-                continue; // closed since the change was seen
-        }
-        // Never waits: a writer of the registry must not hang on a reader that stopped reading.
-        if (WriteMsgQueue(item.queue, item.message, 0) != kErrorSuccess)
-            ++m_dropped;
+        registration.last = std::move(now);
     }
 }
 

@@ -56,11 +56,6 @@ private:
         MsgQueueHandle queue;
         RegistryValue last; // type None: the value did not exist
     };
-    struct Pending {
-        RegNotifyHandle handle;
-        MsgQueueHandle queue;
-        std::vector<uint8_t> message;
-    };
     struct DbWatch {
         DeviceDb::SubscriptionId subscription = 0;
         size_t registrations = 0;
@@ -68,12 +63,10 @@ private:
 
     static bool IsNotifiableChange(const RegistryValue& before, const RegistryValue& after, uint32_t mask);
     void Evaluate(DeviceDb& db, const std::function<bool(const Registration&)>& affected);
-    void Post(const std::vector<Pending>& pending);
     void WatchDbLocked(const std::shared_ptr<DeviceDb>& db);
     void UnwatchDbLocked(DeviceDb& db);
 
-    // Order: the database's lock before m_mutex; m_postMutex before m_mutex.
-    std::mutex m_postMutex; // makes Remove wait for a post in progress
+    // Order: the database's lock, then m_mutex, then a queue's own lock.
     std::mutex m_mutex;
     std::map<RegNotifyHandle, Registration> m_registrations; // guarded by m_mutex
     std::map<DeviceDb*, DbWatch> m_watchedDbs;               // guarded by m_mutex

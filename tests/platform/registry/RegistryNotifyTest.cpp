@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <thread>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Process.h"
@@ -125,6 +126,28 @@ TEST_F(RegistryNotifyTest, EveryChangingWriteGivesItsOwnMessage) {
         ASSERT_TRUE(message);
         EXPECT_EQ(message->data, RegistryValue::Number(value).data);
     }
+}
+
+TEST_F(RegistryNotifyTest, ConcurrentWritersGiveMessagesInTheOrderOfTheirWrites) {
+    Register(0xFFFFFFFF);
+    constexpr uint32_t kThreads = 4;
+    constexpr uint32_t kWrites = 25;
+    std::vector<std::thread> writers;
+    for (uint32_t t = 1; t <= kThreads; ++t) {
+        writers.emplace_back([t] {
+            for (uint32_t i = 0; i < kWrites; ++i)
+                EXPECT_EQ(RegistrySetDWORD(RegRoot::HKLM, kKey, kValue, t * 1000 + i), kErrorSuccess);
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    std::vector<std::vector<uint8_t>> seen;
+    while (std::optional<RegistryChangeMessage> message = Next())
+        seen.push_back(message->data);
+    ASSERT_EQ(seen.size(), kThreads * kWrites) << "every write changed the value";
+    uint32_t stored = 0;
+    ASSERT_EQ(RegistryGetDWORD(RegRoot::HKLM, kKey, kValue, stored), kErrorSuccess);
+    EXPECT_EQ(seen.back(), RegistryValue::Number(stored).data);
 }
 
 TEST_F(RegistryNotifyTest, TextChangeNotifiesWhateverTheMask) {
