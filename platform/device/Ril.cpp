@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/device/CallbackGate.h"
 #include "platform/device/SimulatedPhone.h"
 
 namespace plat {
@@ -20,7 +21,8 @@ struct RilClient {
 };
 
 struct RilClients {
-    std::mutex lock;
+    CallbackGate gate;
+    std::mutex& lock = gate.Lock();
     std::map<HRil, RilClient> clients; // guarded by lock
     HRil nextHandle = 1;               // guarded by lock
     int32_t nextCommand = 1;           // guarded by lock
@@ -43,18 +45,37 @@ bool FindClient(HRil ril, RilClient* client) {
     return true;
 }
 
+// Calls a client's callback unless it was deinitialised; deinitialising waits for such a call.
+template <class Call> void CallClient(HRil ril, Call call) {
+    RilClients& all = TheClients();
+    RilClient client;
+    bool open = all.gate.Enter(ril, [&] {
+        auto it = all.clients.find(ril);
+        if (it == all.clients.end())
+            return false;
+        client = it->second;
+        return true;
+    });
+    if (!open)
+        return;
+    CallbackGate::Leaving leaving(all.gate);
+    call(client);
+}
+
 void Broadcast(uint32_t code, const void* data, uint32_t size) {
-    std::vector<RilClient> targets;
+    std::vector<HRil> targets;
     {
         RilClients& all = TheClients();
         std::lock_guard lock(all.lock);
         for (const auto& [handle, client] : all.clients)
             if ((client.classes & code & 0xFF0000) != 0)
-                targets.push_back(client);
+                targets.push_back(handle);
     }
-    for (const RilClient& client : targets)
-        if (client.onNotify)
-            client.onNotify(code, data, size, client.param);
+    for (HRil ril : targets)
+        CallClient(ril, [&](const RilClient& client) {
+            if (client.onNotify)
+                client.onNotify(code, data, size, client.param);
+        });
 }
 
 void OnPhoneChanged(const PhoneState& before, const PhoneState& after) {
@@ -107,12 +128,12 @@ int32_t Request(HRil ril,
     }
     SimulatedPhone& phone = SimulatedPhone::Get();
     phone.Post([&phone, ril, command, answer = std::move(answer)] {
-        RilClient target;
-        if (!FindClient(ril, &target) || !target.onResult)
-            return;
         auto [code, data] = answer(phone.State());
-        target.onResult(code, command, data.empty() ? nullptr : data.data(),
-                        static_cast<uint32_t>(data.size()), target.param);
+        CallClient(ril, [&](const RilClient& target) {
+            if (target.onResult)
+                target.onResult(code, command, data.empty() ? nullptr : data.data(),
+                                static_cast<uint32_t>(data.size()), target.param);
+        });
     });
     return command;
 }
@@ -142,8 +163,14 @@ int32_t RIL_Initialize(uint32_t /*port*/, RilResultCallback onResult, RilNotifyC
 
 int32_t RIL_Deinitialize(HRil ril) {
     RilClients& all = TheClients();
-    std::lock_guard lock(all.lock);
-    return all.clients.erase(ril) ? 0 : kRilErrInvalidHandle;
+    {
+        std::lock_guard lock(all.lock);
+        if (all.clients.erase(ril) == 0)
+            return kRilErrInvalidHandle;
+    }
+    // The client may be destroyed once this returns: wait for a callback being made to it.
+    all.gate.WaitUntilNotCalling(ril);
+    return 0;
 }
 
 int32_t RIL_GetCellTowerInfo(HRil ril) {

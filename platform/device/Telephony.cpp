@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/device/CallbackGate.h"
 #include "platform/device/SimulatedPhone.h"
 
 namespace plat {
@@ -17,7 +18,8 @@ struct LineApplication {
 };
 
 struct Clients {
-    std::mutex lock;
+    CallbackGate gate;
+    std::mutex& lock = gate.Lock();
     std::map<HLineApp, LineApplication> apps; // guarded by lock
     std::map<HLine, HLineApp> lines;          // guarded by lock
     uint32_t nextHandle = 1;                  // guarded by lock
@@ -63,15 +65,18 @@ int32_t Request(HLine line, std::function<uint32_t(SimulatedPhone&)> action) {
         uint32_t result = action(phone);
         // The change's own notices were queued by the action: reply after them.
         phone.Post([line, app, requestId, result] {
+            Clients& clients = TheClients();
             LineApplication target;
-            {
-                Clients& clients = TheClients();
-                std::lock_guard lock(clients.lock);
+            bool open = clients.gate.Enter(app, [&] {
                 auto it = clients.apps.find(app);
                 if (it == clients.apps.end())
-                    return;
+                    return false;
                 target = it->second;
-            }
+                return true;
+            });
+            if (!open)
+                return;
+            CallbackGate::Leaving leaving(clients.gate);
             LineMessage reply{line,   kLineReply, target.instance, static_cast<uintptr_t>(requestId),
                               result, 0};
             if (target.callback)
@@ -101,10 +106,14 @@ int32_t lineInitializeEx(HLineApp* app, uintptr_t instance, LineCallback callbac
 
 int32_t lineShutdown(HLineApp app) {
     Clients& clients = TheClients();
-    std::lock_guard lock(clients.lock);
-    if (clients.apps.erase(app) == 0)
-        return Error(kLineErrInvalAppHandle);
-    std::erase_if(clients.lines, [app](const auto& entry) { return entry.second == app; });
+    {
+        std::lock_guard lock(clients.lock);
+        if (clients.apps.erase(app) == 0)
+            return Error(kLineErrInvalAppHandle);
+        std::erase_if(clients.lines, [app](const auto& entry) { return entry.second == app; });
+    }
+    // The application may be destroyed once this returns: wait for a reply being delivered to it.
+    clients.gate.WaitUntilNotCalling(app);
     return 0;
 }
 

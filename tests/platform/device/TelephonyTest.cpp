@@ -1,7 +1,10 @@
 // The telephony line: handles, equipment state, registration and the replies on the phone's thread.
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/device/Telephony.h"
 #include "tests/platform/device/PhoneFixture.h"
 
@@ -110,6 +113,43 @@ TEST_F(TelephonyTest, AReplyForAnApplicationThatShutDownIsDropped) {
     EXPECT_TRUE(Replies().empty());
     EXPECT_EQ(0, OpenLineApplications());
     EXPECT_EQ(0, OpenLines());
+}
+
+TEST_F(TelephonyTest, ShuttingDownWaitsForAReplyBeingDelivered) {
+    Event inCallback(true, false), release(true, false);
+    HLineApp app = 0;
+    ASSERT_EQ(0, lineInitializeEx(
+                     &app, 0,
+                     [&](const LineMessage&) {
+                         inCallback.Set();
+                         release.Wait(5000);
+                     },
+                     nullptr));
+    HLine line = 0;
+    ASSERT_EQ(0, lineOpen(app, 0, &line, 0x20000, 1));
+    ASSERT_GT(lineSetEquipmentState(line, kEquipStateMinimum), 0);
+    ASSERT_EQ(WaitResult::Signaled, inCallback.Wait(5000));
+
+    std::atomic<bool> returned{false};
+    std::thread closer([&] {
+        lineShutdown(app);
+        returned = true;
+    });
+    EXPECT_FALSE(returned.load());
+    release.Set();
+    closer.join();
+    EXPECT_TRUE(returned.load());
+}
+
+TEST_F(TelephonyTest, AnApplicationMayShutDownFromItsOwnReply) {
+    HLineApp app = 0;
+    ASSERT_EQ(0, lineInitializeEx(
+                     &app, 0, [&](const LineMessage&) { lineShutdown(app); }, nullptr));
+    HLine line = 0;
+    ASSERT_EQ(0, lineOpen(app, 0, &line, 0x20000, 1));
+    ASSERT_GT(lineSetEquipmentState(line, kEquipStateMinimum), 0);
+    Settle();
+    EXPECT_EQ(1, OpenLineApplications()); // only the fixture's
 }
 
 TEST_F(TelephonyTest, FaultSwitchesMakeInitialisingAndOpeningFail) {
