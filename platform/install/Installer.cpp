@@ -65,11 +65,12 @@ InstallResult Installer::Run() {
     // Settings before the rename: until the folder is in place the device counts as fresh, and writing
     // the settings again is harmless since only missing ones are written.
     if (!CopyTree(m_options.shareFolder, scratch) || !WriteSettings()) {
+        // Best effort: what stays behind is cleared as stale by the next start.
         RemoveTree(scratch);
         return InstallResult::Failed;
     }
     if (!MoveFile(scratch, m_programFolder, false, &error)) {
-        RemoveTree(scratch);
+        RemoveTree(scratch); // best effort, as above
         // Another copy of the program finished its install first.
         if (DirectoryExists(m_programFolder))
             return InstallResult::AlreadyInstalled;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "platform/registry/DeviceDb.h"
 #include "tests/platform/registry/TempDevice.h"
@@ -96,6 +97,27 @@ TEST_F(DeviceDbTest, SubscribersHearOfOtherConnectionsWritesOnly) {
     ASSERT_TRUE(other->Exec("INSERT INTO items(n) VALUES (3)"));
     EXPECT_TRUE(m_db->CheckForChanges());
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DeviceDbTest, TwoConnectionsWritingAtOnceLoseNothing) {
+    constexpr int kWrites = 50;
+    std::vector<std::shared_ptr<DeviceDb>> connections = {m_db, DeviceDb::Open(m_db->File())};
+    ASSERT_TRUE(connections[1]);
+    std::vector<std::thread> writers;
+    for (const std::shared_ptr<DeviceDb>& db : connections) {
+        writers.emplace_back([db] {
+            for (int i = 0; i < kWrites; ++i) {
+                EXPECT_TRUE(db->Transaction([&] {
+                    DbStatement insert = db->Prepare("INSERT INTO items(n) VALUES (?1)");
+                    insert.Bind(1, int64_t{i});
+                    return insert.Run();
+                }));
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(Count(), 2 * kWrites);
 }
 
 TEST_F(DeviceDbTest, NewDeviceFolderGetsItsOwnDatabase) {

@@ -231,6 +231,23 @@ TEST_F(RegistryNotifyTest, WriteByAnotherProcessIsNotified) {
     EXPECT_EQ(message->data, RegistryValue::Number(42).data);
 }
 
+TEST_F(RegistryNotifyTest, ProcessDyingBeforeItsCommitChangesNothing) {
+    SetStatus(1);
+    Register(0xFFFFFFFF);
+    const std::filesystem::path writer =
+        std::filesystem::path(TVX_BINARY_DIR) / "tests" / "tvx_registry_writer";
+    std::optional<ProcessId> pid = StartProcess(writer, {"--crash", "System\\State\\Phone", "Status", "2"});
+    ASSERT_TRUE(pid);
+    ASSERT_EQ(WaitForProcess(*pid, 60'000), 3);
+    DeviceDb::Get().CheckForChanges();
+    EXPECT_FALSE(Next());
+    uint32_t status = 0;
+    EXPECT_EQ(RegistryGetDWORD(RegRoot::HKLM, kKey, kValue, status), kErrorSuccess);
+    EXPECT_EQ(status, 1u);
+    SetStatus(4); // the database took no harm
+    EXPECT_TRUE(Next());
+}
+
 TEST_F(RegistryNotifyTest, WatcherNoticesForeignWritesOnItsOwn) {
     auto clock = std::make_shared<VirtualClock>();
     ScopedClock scoped(clock);
