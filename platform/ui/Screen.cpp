@@ -186,6 +186,11 @@ bool Screen::IsInteractive() const {
     return m_backend->interactive();
 }
 
+std::uint32_t Screen::BackendWindowId() const {
+    std::lock_guard lock(m_mutex);
+    return m_backend->windowId();
+}
+
 void Screen::MarkDirty() {
     m_dirty = true;
 }

@@ -44,6 +44,8 @@ public:
     bool Rotate();
 
     bool IsInteractive() const;
+    // The real window's id (for tests that feed it events), 0 when headless.
+    std::uint32_t BackendWindowId() const;
     // Something was painted or moved: the next frame is composed again.
     void MarkDirty();
     // Composes the visible top-level windows, bottom first, into the framebuffer when needed.

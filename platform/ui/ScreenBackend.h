@@ -4,6 +4,8 @@
 
 #include "platform/ui/gdi/Bitmap.h"
 
+#include <cstdint>
+
 namespace plat::ui {
 
 class ScreenBackend {
@@ -16,6 +18,8 @@ public:
     // Turns the backend's pending events into taps and keys (through InputRouter).
     virtual void poll() = 0;
     virtual void resize(int width, int height) = 0;
+    // The real window's id in its toolkit, 0 when there is none.
+    virtual std::uint32_t windowId() const { return 0; }
 };
 
 } // namespace plat::ui

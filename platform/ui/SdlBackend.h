@@ -28,7 +28,7 @@ public:
     void poll() override;
     void resize(int width, int height) override;
 
-    std::uint32_t windowId() const;
+    std::uint32_t windowId() const override;
     int scale() const { return m_scale; }
     // The SDL key code of a key turned into the phone's virtual key, 0 for keys the phone lacks.
     static int VirtualKeyOf(std::int32_t sdlKey);
