@@ -53,6 +53,11 @@ std::pair<int, int> AppHooks::LocationCellAndLac() {
     return hooks->locationCellAndLac ? hooks->locationCellAndLac() : std::pair<int, int>{0, 0};
 }
 
+int AppHooks::LocationKey() {
+    auto hooks = Current();
+    return hooks->locationKey ? hooks->locationKey() : 0;
+}
+
 void AppHooks::UpdateNotificationsDebugInfo() {
     auto hooks = Current();
     if (hooks->updateNotificationsDebugInfo)

@@ -17,6 +17,8 @@ struct AppHooks {
     std::function<void(int cellId, int lac)> postLocationToPlugin;
     // Current (cell id, LAC) of the location manager, sent to plug-ins in its place of a status.
     std::function<std::pair<int, int>()> locationCellAndLac;
+    // The current location key: the cell id or the LAC by the location mode; 0 without coverage.
+    std::function<int()> locationKey;
     std::function<void()> updateNotificationsDebugInfo;
     std::function<void()> requestRestart;
     // The "debug_info" setting is 1.
@@ -43,6 +45,7 @@ struct AppHooks {
     static void PostStatusToPlugin(int managerId, int status);
     static void PostLocationToPlugin(int cellId, int lac);
     static std::pair<int, int> LocationCellAndLac();
+    static int LocationKey();
     static void UpdateNotificationsDebugInfo();
     static void RequestRestart();
     static bool IsDebug();

@@ -173,7 +173,10 @@ void CMgr::FireStatusChanged(int reason) {
         listeners = m_listeners;
     }
     for (IStatusListener* listener : listeners) {
-        if (!BeginDelivery(listener))
+        const Delivery delivery = BeginDelivery(listener);
+        if (delivery == Delivery::TimedOut)
+            return;
+        if (delivery == Delivery::Removed)
             continue;
         try {
             listener->StatusChanged(GetStatus(), m_id, reason);
@@ -184,17 +187,17 @@ void CMgr::FireStatusChanged(int reason) {
     }
 }
 
-bool CMgr::BeginDelivery(IStatusListener* listener) {
+CMgr::Delivery CMgr::BeginDelivery(IStatusListener* listener) {
     if (!m_listenersLock.TryLockFor(kMutexWaitMs)) {
         AppHooks::ReportMutexTimeout();
-        return false;
+        return Delivery::TimedOut;
     }
     std::lock_guard lock(m_listenersLock, std::adopt_lock);
     // A listener removed since the copy was made may already be gone.
     if (std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
-        return false;
+        return Delivery::Removed;
     m_deliveries.emplace_back(listener, plat::CurrentThreadId());
-    return true;
+    return Delivery::Started;
 }
 
 void CMgr::EndDelivery(IStatusListener* listener) {

@@ -62,7 +62,10 @@ public:
         int restoreStatus = 0;
     };
 
+    // Registers the manager and starts its worker, which waits for commands until one is posted.
     explicit CMgr(int id);
+    // Stops the worker (mode 1, bounded) and leaves the registry. A derived manager whose commands use its
+    // own members calls Stop() first in its own destructor, before those members go.
     ~CMgr() override;
 
     void Notify(int receiverId, int value) override;
@@ -112,8 +115,9 @@ protected:
 private:
     void HandleCommand(int command, const Param& parameter) final;
     void PostStatusOrLocation();
-    // Marks a delivery to listener as running when it is still registered; false when it was removed.
-    bool BeginDelivery(IStatusListener* listener);
+    enum class Delivery { Started, Removed, TimedOut };
+    // Marks a delivery to listener as running when it is still registered.
+    Delivery BeginDelivery(IStatusListener* listener);
     void EndDelivery(IStatusListener* listener);
     static void RemoveMgr(CMgr* manager);
 

@@ -6,6 +6,7 @@
 
 #include "foundation/AppHooks.h"
 #include "foundation/DeviceNotificationStore.h"
+#include "foundation/TraceLog.h"
 #include "platform/core/Format.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scan.h"
@@ -98,8 +99,6 @@ std::optional<std::vector<OwnNotifications::Entry>> OwnNotifications::List() {
     Lock lock;
     if (!lock.Owned())
         return std::nullopt;
-    if (!store)
-        return std::vector<Entry>{};
     return ScanLocked(*store);
 }
 
@@ -109,8 +108,6 @@ std::optional<int> OwnNotifications::ClearIf(const std::function<bool(const Entr
     if (!lock.Owned())
         return std::nullopt;
     int cleared = 0;
-    if (!store)
-        return cleared;
     for (const Entry& entry : ScanLocked(*store))
         if (which(entry) && store->Clear(entry.handle))
             ++cleared;
@@ -139,7 +136,7 @@ plat::NotificationHandle OwnNotifications::Add(const std::optional<std::wstring>
                                                const plat::SystemTime& start) {
     const auto store = GetStore();
     Lock lock;
-    if (!lock.Owned() || !store)
+    if (!lock.Owned())
         return 0;
     return AddLocked(*store, arguments, start);
 }
@@ -148,10 +145,10 @@ plat::NotificationHandle OwnNotifications::ReplaceTimer(int clearReceiver, int r
                                                         const plat::SystemTime& start) {
     const auto store = GetStore();
     Lock lock;
-    if (!lock.Owned() || !store)
+    if (!lock.Owned())
         return 0;
     for (const Entry& entry : ScanLocked(*store))
-        if (entry.isTimer && entry.receiver == clearReceiver)
-            store->Clear(entry.handle);
+        if (entry.isTimer && entry.receiver == clearReceiver && !store->Clear(entry.handle))
+            TraceLog(kTraceWarning, L"No se pudo borrar la notificacion %u", entry.handle);
     return AddLocked(*store, TimerArguments(receiver, value), start);
 }

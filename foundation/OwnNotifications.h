@@ -36,7 +36,7 @@ public:
         int value = 0;
     };
 
-    // The store every call uses; the device store unless a test installed another (nullptr: back to it).
+    // The store every call uses: the device store unless a test installed another (nullptr: back to it).
     static void SetStore(std::shared_ptr<INotificationStore> store);
     static std::shared_ptr<INotificationStore> GetStore();
 
