@@ -114,7 +114,9 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostThreadMessage(std::uint32_t threadId, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto queue = WindowManager::Get().queueOfThread(threadId);
+    // Another thread has a queue once it made or read a message; this one gets its queue now.
+    auto queue = threadId == CurrentThreadId() ? MessageQueue::ForCurrentThread()
+                                               : WindowManager::Get().queueOfThread(threadId);
     return queue && queue->post(MSG{{}, message, wParam, lParam, now32(), {}});
 }
 
