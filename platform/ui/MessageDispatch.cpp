@@ -45,6 +45,14 @@ void MessageDispatch::Answer(const std::shared_ptr<SentMessage>& sent) {
         sent->result = DestroyWindow(sent->hwnd) ? 1 : 0;
         return;
     }
+    if (sent->message == kMsgSetPosFromOtherThread) {
+        const auto* request = reinterpret_cast<const WindowPosRequest*>(sent->lParam);
+        sent->result = SetWindowPos(sent->hwnd, request->insertAfter, request->x, request->y, request->width,
+                                    request->height, request->flags)
+                           ? 1
+                           : 0;
+        return;
+    }
     sent->result = CallProc(sent->hwnd, sent->message, sent->wParam, sent->lParam);
 }
 

@@ -11,6 +11,18 @@ namespace plat::ui {
 
 // Asks the owner's thread to destroy its window (DestroyWindow from another thread is marshalled).
 constexpr UINT kMsgDestroyFromOtherThread = 0x0090;
+// Asks the owner's thread to move or size its window: its surface is only resized where it is painted.
+// lParam points at the caller's WindowPosRequest, alive while the caller waits for the answer.
+constexpr UINT kMsgSetPosFromOtherThread = 0x0091;
+
+struct WindowPosRequest {
+    HWND insertAfter;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    UINT flags = 0;
+};
 
 class MessageDispatch {
 public:

@@ -354,6 +354,10 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (!record || record->remote) {
         return false;
     }
+    if (!manager().isOwnedByCurrentThread(hwnd)) {
+        WindowPosRequest request{insertAfter, x, y, width, height, flags};
+        return SendMessage(hwnd, kMsgSetPosFromOtherThread, 0, reinterpret_cast<LPARAM>(&request)) != 0;
+    }
     auto change = manager().setPos(hwnd, insertAfter, x, y, width, height, flags);
     if (!change) {
         return false;

@@ -327,6 +327,28 @@ TEST_F(WindowRoutingTest, SetWindowPosWithNoZOrderFlagsKeepsOrderAndDoesNotActiv
     EXPECT_EQ(rect, (RECT{20, 56, 60, 106})); // the parent's client area starts at y 26
 }
 
+TEST_F(WindowRoutingTest, SetWindowPosFromAnotherThreadResizesOnTheOwner) {
+    const HWND hwnd = recorder.topLevel();
+    recorder.clear();
+    std::atomic<bool> finished{false};
+    std::atomic<bool> moved{false};
+    std::thread other([&] {
+        moved = SetWindowPos(hwnd, {}, 0, 26, 100, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+        finished = true;
+        PostMessage(hwnd, WM_NULL, 0, 0);
+    });
+    pumpUntil([&] { return finished.load(); });
+    other.join();
+    EXPECT_TRUE(moved);
+    ASSERT_EQ(recorder.count(WM_SIZE, hwnd), 1);
+    for (const auto& s : recorder.seen()) {
+        if (s.message == WM_SIZE) {
+            EXPECT_EQ(s.thread, CurrentThreadId());
+            EXPECT_EQ(s.lParam, MAKELPARAM(100, 100));
+        }
+    }
+}
+
 TEST_F(WindowRoutingTest, ActivationSendsActivateToOldAndNew) {
     const HWND first = recorder.topLevel();
     const HWND second = recorder.topLevel();
