@@ -2,7 +2,11 @@
 // loop outside, and the idle hook lets a test drive a loop from inside.
 #include "UiTestSupport.h"
 
+#include "platform/core/Event.h"
 #include "platform/ui/ModalLoop.h"
+
+#include <atomic>
+#include <thread>
 
 namespace plat::ui::test {
 namespace {
@@ -91,6 +95,33 @@ TEST_F(ModalLoopTest, IdleHookSeesTheDepthOfNestedLoops) {
     SendMessage(hwnd, kOpenInner, 0, 0);
     EXPECT_EQ(depths, (std::vector<int>{1, 2}));
     EXPECT_EQ(ModalLoop::Depth(), 0);
+}
+
+TEST_F(ModalLoopTest, DialogThreadRunsItsOwnLoopForItsOwnWindows) {
+    std::atomic<HWND> dialog{HWND{}};
+    std::atomic<ThreadId> handledOn{0};
+    bool ended = false; // only touched on the dialog's thread
+    recorder.on(kEndInner, [&](HWND, UINT, WPARAM, LPARAM) {
+        handledOn = CurrentThreadId();
+        ended = true;
+        return LRESULT{0};
+    });
+    std::atomic<ThreadId> dialogThread{0};
+    Event created(true, false);
+    std::thread thread([&] {
+        dialogThread = CurrentThreadId();
+        const HWND hwnd = recorder.topLevel();
+        dialog = hwnd;
+        created.Set();
+        ModalLoop::Run([&] { return ended; });
+        DestroyWindow(hwnd);
+    });
+    // Once the dialog's window exists, its loop is ended from here.
+    ASSERT_EQ(created.Wait(), WaitResult::Signaled);
+    EXPECT_TRUE(PostMessage(dialog.load(), kEndInner, 0, 0));
+    thread.join();
+    EXPECT_EQ(handledOn.load(), dialogThread.load());
+    EXPECT_NE(handledOn.load(), CurrentThreadId());
 }
 
 } // namespace
