@@ -23,6 +23,12 @@ struct HWND {
     friend constexpr auto operator<=>(HWND, HWND) = default;
 };
 
+// A cursor: the phone only shows the arrow (nothing) or the wait cursor.
+struct HCURSOR {
+    std::uint32_t value = 0;
+    friend constexpr bool operator==(HCURSOR, HCURSOR) = default;
+};
+
 using UINT = unsigned;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
@@ -228,6 +234,12 @@ constexpr UINT PM_REMOVE = 0x0001;
 constexpr UINT RDW_INVALIDATE = 0x0001;
 constexpr UINT RDW_ERASE = 0x0004;
 constexpr UINT RDW_UPDATENOW = 0x0100;
+
+// ---- Cursors and system metrics -------------------------------------------------------------------
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_WAIT = 32514;
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
 
 // ---- Virtual keys ----------------------------------------------------------------------------------
 constexpr int VK_BACK = 0x08;

@@ -8,6 +8,7 @@
 #include "platform/ui/gdi/Gdi.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 
 namespace plat::ui {
@@ -17,6 +18,8 @@ namespace {
 WindowManager& manager() {
     return WindowManager::Get();
 }
+
+std::atomic<std::uint32_t> s_cursor{static_cast<std::uint32_t>(IDC_ARROW)};
 
 RECT initialRect(std::uint32_t style, int x, int y, int width, int height) {
     if ((style & WS_CHILD) != 0) {
@@ -426,6 +429,34 @@ bool ScreenToClient(HWND hwnd, POINT& point) {
 
 HWND WindowFromPoint(POINT point) {
     return manager().windowFromPoint(point);
+}
+
+// ---- Cursor and metrics ----------------------------------------------------------------------------
+
+HCURSOR LoadCursor(int id) {
+    if (id != IDC_ARROW && id != IDC_WAIT) {
+        return HCURSOR{};
+    }
+    return HCURSOR{static_cast<std::uint32_t>(id)};
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    return HCURSOR{s_cursor.exchange(cursor.value)};
+}
+
+HCURSOR GetCursor() {
+    return HCURSOR{s_cursor.load()};
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXSCREEN:
+        return Screen::Get().width();
+    case SM_CYSCREEN:
+        return Screen::Get().height();
+    default:
+        return 0;
+    }
 }
 
 // ---- Focus, activation, capture --------------------------------------------------------------------

@@ -84,6 +84,15 @@ HWND SetCapture(HWND hwnd);
 bool ReleaseCapture();
 HWND GetCapture();
 
+// ---- Cursor and metrics ----------------------------------------------------------------------------
+// Only IDC_ARROW and IDC_WAIT exist; any other id gives a null cursor.
+HCURSOR LoadCursor(int id);
+// Returns the previous cursor. The wait cursor is drawn by nobody here; tests read it back.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+// SM_CXSCREEN and SM_CYSCREEN: the screen's size; 0 for other indexes.
+int GetSystemMetrics(int index);
+
 // ---- Messages --------------------------------------------------------------------------------------
 // Any thread, never blocks. False (quietly) for a stale handle.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

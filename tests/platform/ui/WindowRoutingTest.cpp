@@ -438,6 +438,17 @@ TEST_F(WindowRoutingTest, BlockedLoopWakesForADueTimer) {
     EXPECT_EQ(fired, 1);
 }
 
+TEST_F(WindowRoutingTest, CursorAndScreenMetrics) {
+    const HCURSOR wait = LoadCursor(IDC_WAIT);
+    const HCURSOR before = SetCursor(wait);
+    EXPECT_EQ(GetCursor(), wait);
+    SetCursor(before);
+    EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+    EXPECT_EQ(LoadCursor(1), HCURSOR{});
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 240);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 320);
+}
+
 TEST_F(WindowRoutingTest, ThreadMessagesAndQuit) {
     ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_USER + 9, 1, 2));
     PostQuitMessage(3);
