@@ -68,7 +68,7 @@ bool GetWindowRect(HWND hwnd, RECT& out);
 bool GetClientRect(HWND hwnd, RECT& out);
 bool ClientToScreen(HWND hwnd, POINT& point);
 bool ScreenToClient(HWND hwnd, POINT& point);
-// The visible, enabled window under a screen point (deepest child), or null.
+// The visible window under a screen point (deepest child), or null.
 HWND WindowFromPoint(POINT point);
 
 // ---- Focus, activation, capture --------------------------------------------------------------------

@@ -34,8 +34,7 @@ public:
     Recorder() {
         WNDCLASS cls;
         cls.lpszClassName = kClass;
-        cls.hbrBackground =
-            GetStockObject(WHITE_BRUSH) ? HBRUSH{GetStockObject(WHITE_BRUSH).value} : HBRUSH{};
+        cls.hbrBackground = HBRUSH{GetStockObject(WHITE_BRUSH).value};
         cls.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
             Recorder* self = s_current;
             return self ? self->proc(hwnd, message, wParam, lParam)
@@ -116,9 +115,5 @@ protected:
 
     Recorder recorder;
 };
-
-inline HBRUSH stockBrush(int stock) {
-    return HBRUSH{GetStockObject(stock).value};
-}
 
 } // namespace plat::ui::test
