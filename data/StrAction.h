@@ -37,6 +37,9 @@ public:
     CStrAction();
     CStrAction(const CStrAction& other);
     CStrAction& operator=(const CStrAction& other);
+    // Moves keep the mask as it is: it can never hold -1, every way in goes through SetIntOp2.
+    CStrAction(CStrAction&& other) noexcept = default;
+    CStrAction& operator=(CStrAction&& other) noexcept = default;
 
     std::wstring ToString() const override;
     // Time operands to the local time now; Id, IdPeriod, IntOp1, IntOp3 to -1; IntOp2 to 0; texts empty.

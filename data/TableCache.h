@@ -94,11 +94,10 @@ private:
         this->ForEachRow(
             ReadColumns(),
             [this](plat::db::Oid oid, const std::vector<plat::db::PropValue>& values) {
-                Record probe;
-                probe.Clear();
+                Record probe; // every record class starts with its cleared values
                 probe.SetOid(oid);
                 FillRecord(probe, values);
-                m_cache.push_back(probe);
+                m_cache.push_back(std::move(probe));
             },
             [this](plat::db::Oid oid) { OnRowReadFailure(oid); });
         this->SetCacheValid(true);

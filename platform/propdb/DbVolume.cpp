@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <map>
@@ -88,7 +89,19 @@ struct OpenDatabase {
     bool indexKnown = false;
     std::uint32_t currentIndex = 0;
     std::uint64_t generation = 0;
+    // Rows read ahead by a walk in key order, so that each step and each read of the walk costs no query.
+    // Valid while generation is the volume's; the current row is ahead[aheadPosition] when fromAhead.
+    struct AheadRow {
+        Oid oid = 0;
+        std::int32_t key = 0;
+        std::string data;
+    };
+    std::vector<AheadRow> ahead;
+    std::size_t aheadPosition = 0;
+    bool fromAhead = false;
 };
+
+constexpr std::int64_t kReadAheadRows = 256;
 
 } // namespace
 
@@ -119,6 +132,8 @@ struct DbVolume::Impl {
     bool insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbId);
     Oid landOn(OpenDatabase& open, SqliteStatement& statement);
     Oid seekToIndex(OpenDatabase& open, std::uint32_t index);
+    bool readAhead(OpenDatabase& open, SqliteStatement& statement);
+    std::optional<std::string> loadBlob(std::int64_t dbId, Oid oid, std::uint32_t& error);
     std::optional<RowValues> loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error);
     Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values);
     bool mergeValues(const DatabaseInfo& info, const std::vector<PropValue>& values, RowValues& row,
@@ -192,9 +207,10 @@ bool DbVolume::Impl::prepareAll() {
         {insertDatabase, "INSERT INTO tvx_databases(name, type, sort_prop, next_auto) VALUES(?1, ?2, ?3, 0)"},
         {insertProperty, "INSERT INTO tvx_properties(db, prop, name, not_null) VALUES(?1, ?2, ?3, ?4)"},
         {updateNextAuto, "UPDATE tvx_databases SET next_auto = ?2 WHERE id = ?1"},
-        {seekIndex, "SELECT oid, sort_key FROM tvx_rows WHERE db = ?1 ORDER BY sort_key LIMIT 1 OFFSET ?2"},
-        {seekAfter,
-         "SELECT oid, sort_key FROM tvx_rows WHERE db = ?1 AND sort_key > ?2 ORDER BY sort_key LIMIT 1"},
+        {seekIndex,
+         "SELECT oid, sort_key, data FROM tvx_rows WHERE db = ?1 ORDER BY sort_key LIMIT ?3 OFFSET ?2"},
+        {seekAfter, "SELECT oid, sort_key, data FROM tvx_rows WHERE db = ?1 AND sort_key > ?2 ORDER BY "
+                    "sort_key LIMIT ?3"},
         {seekOid, "SELECT oid, sort_key FROM tvx_rows WHERE oid = ?2 AND db = ?1"},
         {seekKey, "SELECT oid, sort_key FROM tvx_rows WHERE db = ?1 AND sort_key = ?2"},
         {readRow, "SELECT data FROM tvx_rows WHERE oid = ?2 AND db = ?1"},
@@ -360,6 +376,8 @@ bool DbVolume::Impl::insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbI
 Oid DbVolume::Impl::landOn(OpenDatabase& open, SqliteStatement& statement) {
     const int rc = statement.step();
     open.indexKnown = false;
+    open.fromAhead = false;
+    open.ahead.clear();
     if (rc == SQLITE_ROW) {
         open.current = static_cast<Oid>(statement.columnInt(0));
         open.currentKey = static_cast<std::int32_t>(statement.columnInt(1));
@@ -377,27 +395,57 @@ Oid DbVolume::Impl::seekToIndex(OpenDatabase& open, std::uint32_t index) {
         succeed();
         return open.current;
     }
-    Oid reached = 0;
-    if (sameState && index == open.currentIndex + 1) {
+    const bool nextInWalk = sameState && index == open.currentIndex + 1;
+    if (nextInWalk && open.fromAhead && open.aheadPosition + 1 < open.ahead.size()) {
+        ++open.aheadPosition;
+    } else if (nextInWalk) {
         SqliteStatement::Scope scope(seekAfter);
         seekAfter.bind(1, open.dbId);
         seekAfter.bind(2, static_cast<std::int64_t>(open.currentKey));
-        reached = landOn(open, seekAfter);
+        seekAfter.bind(3, kReadAheadRows);
+        if (!readAhead(open, seekAfter)) {
+            return 0;
+        }
     } else {
+        // A walk starts at row 0; any other index is a single jump, not worth reading ahead for.
         SqliteStatement::Scope scope(seekIndex);
         seekIndex.bind(1, open.dbId);
         seekIndex.bind(2, static_cast<std::int64_t>(index));
-        reached = landOn(open, seekIndex);
+        seekIndex.bind(3, index == 0 ? kReadAheadRows : 1);
+        if (!readAhead(open, seekIndex)) {
+            return 0;
+        }
     }
-    if (reached != 0) {
-        open.indexKnown = true;
-        open.currentIndex = index;
-        open.generation = generation;
-    }
-    return reached;
+    const OpenDatabase::AheadRow& row = open.ahead[open.aheadPosition];
+    open.current = row.oid;
+    open.currentKey = row.key;
+    open.indexKnown = true;
+    open.currentIndex = index;
+    open.generation = generation;
+    succeed();
+    return open.current;
 }
 
-std::optional<RowValues> DbVolume::Impl::loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error) {
+bool DbVolume::Impl::readAhead(OpenDatabase& open, SqliteStatement& statement) {
+    open.ahead.clear();
+    open.aheadPosition = 0;
+    open.fromAhead = false;
+    int rc = SQLITE_ROW;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        open.ahead.push_back({static_cast<Oid>(statement.columnInt(0)),
+                              static_cast<std::int32_t>(statement.columnInt(1)), statement.columnBlob(2)});
+    }
+    if (rc != SQLITE_DONE || open.ahead.empty()) {
+        open.ahead.clear();
+        open.current = 0;
+        open.indexKnown = false;
+        return fail(rc == SQLITE_DONE ? kErrorNoMoreItems : errorOfSqlite(rc));
+    }
+    open.fromAhead = true;
+    return true;
+}
+
+std::optional<std::string> DbVolume::Impl::loadBlob(std::int64_t dbId, Oid oid, std::uint32_t& error) {
     SqliteStatement::Scope scope(readRow);
     readRow.bind(1, dbId);
     readRow.bind(2, static_cast<std::int64_t>(oid));
@@ -406,7 +454,15 @@ std::optional<RowValues> DbVolume::Impl::loadRow(std::int64_t dbId, Oid oid, std
         error = rc == SQLITE_DONE ? kErrorKeyDeleted : errorOfSqlite(rc);
         return std::nullopt;
     }
-    std::optional<RowValues> row = DecodeRow(readRow.columnBlob(0));
+    return readRow.columnBlob(0);
+}
+
+std::optional<RowValues> DbVolume::Impl::loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error) {
+    const std::optional<std::string> blob = loadBlob(dbId, oid, error);
+    if (!blob) {
+        return std::nullopt;
+    }
+    std::optional<RowValues> row = DecodeRow(*blob);
     if (!row) {
         error = kErrorBadFormat;
     }
@@ -628,31 +684,43 @@ std::optional<std::vector<PropValue>> DbVolume::readProps(Handle handle, const s
         fail(kErrorNoData);
         return std::nullopt;
     }
-    std::uint32_t error = kErrorSuccess;
-    std::optional<RowValues> row = m_impl->loadRow(open->dbId, open->current, error);
+    std::optional<std::vector<PropValue>> row;
+    if (open->fromAhead && open->generation == m_impl->generation) {
+        row = DecodeRowList(open->ahead[open->aheadPosition].data);
+    } else {
+        std::uint32_t error = kErrorSuccess;
+        const std::optional<std::string> blob = m_impl->loadBlob(open->dbId, open->current, error);
+        if (!blob) {
+            fail(error);
+            return std::nullopt;
+        }
+        row = DecodeRowList(*blob);
+    }
     if (!row) {
-        fail(error);
+        fail(kErrorBadFormat);
         return std::nullopt;
     }
-    std::vector<PropValue> values;
+    succeed();
     if (props.empty()) {
-        for (auto& [id, value] : *row) {
-            values.push_back(std::move(value));
-        }
-    } else {
-        for (PropId id : props) {
-            const auto found = row->find(id);
-            if (found != row->end()) {
-                values.push_back(found->second);
-            } else {
-                PropValue missing;
-                missing.id = id;
-                missing.found = false;
-                values.push_back(std::move(missing));
-            }
+        return row;
+    }
+    // The row lists its properties in id order.
+    std::vector<PropValue> values;
+    values.reserve(props.size());
+    for (auto wanted = props.begin(); wanted != props.end(); ++wanted) {
+        const PropId id = *wanted;
+        const auto found = std::lower_bound(
+            row->begin(), row->end(), id, [](const PropValue& value, PropId key) { return value.id < key; });
+        const bool askedAgain = std::find(wanted + 1, props.end(), id) != props.end();
+        if (found != row->end() && found->id == id) {
+            values.push_back(askedAgain ? *found : std::move(*found));
+        } else {
+            PropValue missing;
+            missing.id = id;
+            missing.found = false;
+            values.push_back(std::move(missing));
         }
     }
-    succeed();
     return values;
 }
 

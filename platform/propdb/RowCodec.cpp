@@ -74,15 +74,15 @@ std::string EncodeRow(const RowValues& values) {
     return out;
 }
 
-std::optional<RowValues> DecodeRow(const std::string& blob) {
+std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob) {
     Reader reader(blob);
     std::uint32_t count = 0;
-    if (!reader.get(count)) {
+    // Every property takes at least eight bytes, so a count beyond that is damage, not a reason to allocate.
+    if (!reader.get(count) || count > blob.size() / 8) {
         return std::nullopt;
     }
-    RowValues values;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        PropValue value;
+    std::vector<PropValue> values(count);
+    for (PropValue& value : values) {
         if (!reader.get(value.id)) {
             return std::nullopt;
         }
@@ -102,10 +102,21 @@ std::optional<RowValues> DecodeRow(const std::string& blob) {
         if (!ok) {
             return std::nullopt;
         }
-        values[value.id] = std::move(value);
     }
     if (!reader.atEnd()) {
         return std::nullopt;
+    }
+    return values;
+}
+
+std::optional<RowValues> DecodeRow(const std::string& blob) {
+    std::optional<std::vector<PropValue>> list = DecodeRowList(blob);
+    if (!list) {
+        return std::nullopt;
+    }
+    RowValues values;
+    for (PropValue& value : *list) {
+        values[value.id] = std::move(value);
     }
     return values;
 }

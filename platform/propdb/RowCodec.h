@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plat::db {
 
@@ -15,5 +16,7 @@ using RowValues = std::map<PropId, PropValue>;
 std::string EncodeRow(const RowValues& values);
 // nullopt for a blob that is not a row (a damaged file).
 std::optional<RowValues> DecodeRow(const std::string& blob);
+// The same as a list in property id order, for reads, which need no lookup structure.
+std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob);
 
 } // namespace plat::db

@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace plat::db {
 namespace {
@@ -177,6 +178,31 @@ TEST_F(DbVolumeTest, WalkSeesChangesMadeBetweenSteps) {
     ASSERT_TRUE(m_volume.deleteRecord(handle, first));
     ASSERT_NE(m_volume.seekToIndex(handle, 1), 0u);
     EXPECT_EQ(readInt(handle, kKind), 3);
+}
+
+TEST_F(DbVolumeTest, LongWalkSeesRewritesByAnotherHandle) {
+    const Handle walker = create(keySpec());
+    const Handle writer = m_volume.openDatabase(L"cells", kKind);
+    constexpr std::int32_t kRows = 300; // more than one read-ahead batch
+    for (std::int32_t key = 0; key < kRows; ++key) {
+        ASSERT_NE(m_volume.writeProps(writer, 0, {PropValue::ofInt(kKind, key), PropValue::ofInt(kPlace, 0)}),
+                  0u);
+    }
+    const std::set<std::int32_t> rewritten{101, 280};
+    std::uint32_t n = 0;
+    for (; m_volume.seekToIndex(walker, n) != 0; ++n) {
+        const std::int32_t key = readInt(walker, kKind);
+        EXPECT_EQ(key, static_cast<std::int32_t>(n));
+        EXPECT_EQ(readInt(walker, kPlace), rewritten.count(key) != 0 ? 1 : 0) << key;
+        if (n == 100) {
+            for (std::int32_t target : rewritten) {
+                ASSERT_NE(m_volume.writeProps(writer, m_volume.seekToKey(writer, target),
+                                              {PropValue::ofInt(kPlace, 1)}),
+                          0u);
+            }
+        }
+    }
+    EXPECT_EQ(n, static_cast<std::uint32_t>(kRows));
 }
 
 TEST_F(DbVolumeTest, ReadMarksMissingPropertiesAndKeepsAllTypes) {
