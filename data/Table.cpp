@@ -187,6 +187,11 @@ void CTable::OnReadError2() {
 
 void CTable::OpenTable() {
     auto guard = Lock();
+    if (m_handle != 0) {
+        // A reopen without a close: let the old handle go. It fails harmlessly when the volume closed it.
+        Volume().closeDatabase(m_handle);
+        m_handle = 0;
+    }
     const Handle handle = Volume().openDatabase(m_name, GetKeyPropId());
     if (handle == 0) {
         OnOpenError();
@@ -274,6 +279,8 @@ void CTable::UpdateRow(CStrBase& record, const std::vector<PropValue>& values, c
     }
     if (Volume().writeProps(m_handle, oid, values) == 0) {
         const std::uint32_t error = DbVolume::lastError();
+        // The box waits for the user: other threads may use the tables meanwhile.
+        guard.unlock();
         CExceptionDB(shownError.empty() ? std::wstring(WriteErrorName(error)) : shownError).Show();
         ThrowNotFoundKey(identifyingValue);
     }

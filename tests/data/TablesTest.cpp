@@ -1,6 +1,9 @@
 // Tests of the database object and the five tables over a real volume file in a temporary folder:
 // creation, caches, keys, updates, cascades, bulk deletes, consistency checks and shared use from threads.
+#include "../foundation/TempDeviceFolder.h"
 #include "data/DB.h"
+#include "data/StrCell.h"
+#include "data/StrLAC.h"
 #include "data/TableActions.h"
 #include "data/TableCell.h"
 #include "data/TableLAC.h"
@@ -8,6 +11,8 @@
 #include "data/TablePlaces.h"
 #include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
 #include "foundation/VornUtils.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +408,23 @@ TEST_F(TablesTest, TablesAreSafeToShareBetweenThreads) {
     writer(0);
     other.join();
     EXPECT_EQ(m_db->GetCells()->GetAllRecords()->size(), 2u * kPerThread);
+}
+
+TEST_F(TablesTest, LocationTableAndRecordFollowTheLocationMode) {
+    TempDeviceFolder device;
+    CRegistrySettings settings;
+    settings.SetDWORD(Settings::kLocationMode, 1);
+    EXPECT_EQ(m_db->GetLocationTable(), m_db->GetCells());
+    EXPECT_NE(dynamic_cast<CStrCell*>(CreateLocationRecord().get()), nullptr);
+    settings.SetDWORD(Settings::kLocationMode, 0);
+    EXPECT_EQ(m_db->GetLocationTable(), m_db->GetLACs());
+    EXPECT_NE(dynamic_cast<CStrLAC*>(CreateLocationRecord().get()), nullptr);
+}
+
+TEST_F(TablesTest, OpenWithoutCloseKeepsWorking) {
+    m_db->OpenDB();
+    AddLocation(m_db->GetCells(), 3, 0);
+    EXPECT_EQ(m_db->GetRecordCount(), 2);
 }
 
 TEST_F(TablesTest, GetInstanceIsTheLiveDatabaseObject) {
