@@ -7,6 +7,7 @@
 #include "data/TableLAC.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
+#include "data/XmlDataFile.h"
 #include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
 #include "foundation/RegistrySettings.h"
@@ -131,4 +132,36 @@ int CDB::GetRecordCount() {
         count += table->CountRecords();
     }
     return count;
+}
+
+void CDB::ExportXML() {
+    CXmlDataFile file(*this, plat::HostPath(CXmlDataFile::kPhonePath));
+    if (!file.Export()) {
+        // Saying "exported" after a failed save would lose the user's data the day they rely on the file.
+        VornUtils::ErrorBox(0, L"Error writing file %s", CXmlDataFile::kPhonePath);
+        return;
+    }
+    VornUtils::TextBox(0, AppHooks::GetText(L"DATA EXPORTED TO"), CXmlDataFile::kPhonePath);
+}
+
+void CDB::ImportXML() {
+    AppHooks::SetWaitCursor(true);
+    CXmlDataFile file(*this, plat::HostPath(CXmlDataFile::kPhonePath));
+    bool failed = true;
+    std::wstring failure;
+    try {
+        file.Import();
+        failed = false;
+    } catch (const CBaseException& error) {
+        failure = error.GetMessage();
+    } catch (const std::exception& error) {
+        failure = plat::Format(L"%s", error.what());
+    }
+    AppHooks::SetWaitCursor(false);
+    if (failed) {
+        TraceLog(kTraceError, L"XML import stopped: %s", failure);
+        VornUtils::ErrorBox(0, AppHooks::GetText(L"ERROR READING FILE"));
+        return;
+    }
+    VornUtils::TextBox(0, AppHooks::GetText(L"MESSAGE_XML_IMPORT_SUCCESS"), CXmlDataFile::kPhonePath);
 }

@@ -53,6 +53,10 @@ public:
     // Reopens the volume, then checks every table; count is the rows of the consistent tables.
     bool CheckDB(int& count);
     int GetRecordCount();
+    // Writes every place to the XML data file "\Tavrenolix.xml" and tells the user where it went.
+    void ExportXML();
+    // Adds what "\Tavrenolix.xml" holds to the tables; tells the user how it went.
+    void ImportXML();
 
     const std::filesystem::path& GetVolumePath() const { return m_volumePath; }
     bool IsMounted() const { return m_volume.isMounted(); }

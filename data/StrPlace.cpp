@@ -2,6 +2,8 @@
 // Attribute names are the data file's vocabulary and must not change.
 #include "data/StrPlace.h"
 
+#include "data/DB.h"
+#include "data/XmlDataFile.h"
 #include "platform/core/Format.h"
 #include "platform/xml/XmlNode.h"
 
@@ -28,4 +30,7 @@ void CStrPlace::ExportXML(plat::xml::XmlNode& element) const {
     element.setAttribute(L"description", m_description);
     element.setAttribute(L"image", m_image);
     element.setAttribute(L"id", m_id);
+    if (CDB* db = CDB::GetInstance()) {
+        CXmlDataFile::ExportPlaceChildren(*db, *this, element);
+    }
 }

@@ -16,7 +16,7 @@ public:
     void Clear() override;
     int GetKey() const override { return m_id; }
     void SetKey(int key) override { m_id = key; }
-    // Fills a "place" element with the place's attributes (its children are the data file's business).
+    // Fills a "place" element of the XML data file: the place's attributes, then its cells, LACs and periods.
     void ExportXML(plat::xml::XmlNode& element) const override;
 
     const std::wstring& GetName() const { return m_name; }
