@@ -125,7 +125,7 @@ struct DbVolume::Impl {
     bool loadCatalogue();
     bool execute(const char* sql);
 
-    const DatabaseInfo* infoOf(std::int64_t dbId) const;
+    DatabaseInfo* infoOf(std::int64_t dbId);
     OpenDatabase* handleOf(Handle handle);
 
     bool createDatabase(const DatabaseSpec& spec);
@@ -275,8 +275,8 @@ void DbVolume::Impl::close() {
     file.clear();
 }
 
-const DatabaseInfo* DbVolume::Impl::infoOf(std::int64_t dbId) const {
-    for (const auto& [name, info] : databases) {
+DatabaseInfo* DbVolume::Impl::infoOf(std::int64_t dbId) {
+    for (auto& [name, info] : databases) {
         if (info.id == dbId) {
             return &info;
         }
@@ -545,7 +545,7 @@ Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues&
 }
 
 Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values) {
-    const DatabaseInfo* info = infoOf(open.dbId);
+    DatabaseInfo* info = infoOf(open.dbId);
     if (info == nullptr) {
         fail(kErrorInvalidHandle);
         return 0;
@@ -568,7 +568,7 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
     if (written == 0) {
         return 0;
     }
-    const_cast<DatabaseInfo*>(info)->nextAuto = nextAuto;
+    info->nextAuto = nextAuto;
     ++generation;
     succeed();
     return written;
