@@ -1,5 +1,60 @@
-// The program's entry. Until the application object exists it only starts and stops cleanly.
+// The tavrenolix program: takes the display options ("--screen WxH", "--headless", "--window",
+// "--scale N") and hands the rest of its arguments, joined by blanks, to WinMain as the command line.
+#include <cstdio>
+#include <string>
+#include <vector>
 
-int main() {
-    return 0;
+#include "platform/core/Process.h"
+#include "platform/core/Text.h"
+#include "platform/ui/ScreenOptions.h"
+#include "shell/WinMain.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr HINSTANCE kModuleInstance = 1;
+constexpr int kShowCommand = 5; // SW_SHOW, what the phone's shell passes
+
+constexpr const char* kUsage =
+    "usage: tavrenolix [--screen WxH] [--headless|--window] [--scale N] [COMMAND LINE...]\n"
+    "  A second copy hands its command line to the running one: none brings it to the front,\n"
+    "  \"timer_notification_RR_VV\" and \"iddle_notification\" are its notifications.\n";
+
+std::string JoinArguments(const std::vector<std::string>& args) {
+    std::string joined;
+    for (const std::string& arg : args) {
+        if (!joined.empty())
+            joined += ' ';
+        joined += arg;
+    }
+    return joined;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    plat::ui::ScreenOptions options;
+    std::string error;
+    if (!plat::ui::ScreenOptions::Parse(args, options, error)) {
+        std::fprintf(stderr, "tavrenolix: %s\n%s", error.c_str(), kUsage);
+        return kExitUsage;
+    }
+    if (!options.screenshot.empty()) {
+        std::fprintf(stderr,
+                     "tavrenolix: --screenshot is not available yet; use tavrenolix-device screenshot\n");
+        return kExitUsage;
+    }
+    SetDisplayOptions(options);
+    const std::wstring commandLine = plat::Utf8ToWide(JoinArguments(args));
+    const int result = WinMain(kModuleInstance, 0, commandLine.c_str(), kShowCommand);
+    // Abandoned worker threads may still be running: the process ends here without running the static
+    // destructors under them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    plat::ExitProcessNow(result);
 }

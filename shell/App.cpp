@@ -1,0 +1,227 @@
+// CApp: the singleton and its hooks, the start entry in the event log, the message loop with its three
+// last-chance handlers, the delivery of other copies' requests and the restart.
+#include "shell/App.h"
+
+#include <optional>
+
+#include "foundation/AppHooks.h"
+#include "foundation/BaseException.h"
+#include "foundation/EventLogMgr.h"
+#include "foundation/ExceptionDB.h"
+#include "foundation/Mgr.h"
+#include "foundation/OwnNotifications.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/TraceLog.h"
+#include "foundation/Translator.h"
+#include "foundation/VornUtils.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Process.h"
+#include "platform/ui/Windowing.h"
+#include "shell/AppMessages.h"
+#include "shell/PlainMainWindow.h"
+
+using namespace plat::ui;
+
+std::atomic<CApp*> CApp::s_app{nullptr};
+std::atomic<int> CApp::s_restartFlag{0};
+std::mutex CApp::s_mainWindowLock;
+CPlainMainWindow* CApp::s_mainWindow = nullptr;
+
+namespace {
+
+constexpr const wchar_t* kStartingResume = L"EVENT_LOG_MGR_STARTING_RESUME";
+constexpr const wchar_t* kStartingDescription = L"EVENT_LOG_MGR_STARTING_DESCRIPTION";
+constexpr const wchar_t* kUnexpectedError = L"UNEXPECTED ERROR";
+
+std::wstring T(const wchar_t* key) {
+    return CTranslator::GetInstance()->GetText(key);
+}
+
+void ShowFault(const std::wstring& text) {
+    // The text is shown as it is: a '%' in a fault's message is not a conversion.
+    VornUtils::TextBox(0, L"%s", text);
+}
+
+} // namespace
+
+CApp::CApp() {
+    s_app = this;
+    s_restartFlag = 0;
+    {
+        std::lock_guard lock(s_mainWindowLock);
+        s_mainWindow = nullptr;
+    }
+    InstallHooks();
+    // The first translation builds the translator and this entry the event log with its worker.
+    CEventLogMgr::AddEvent(CMgr::kCategoryStart, kSeverityInfo, T(kStartingResume), T(kStartingDescription));
+}
+
+CApp::~CApp() {
+    StopInstanceServer();
+    if (IsRestartRequested())
+        RegisterRestartNotification();
+    {
+        std::lock_guard lock(s_mainWindowLock);
+        s_mainWindow = nullptr;
+    }
+    CApp* self = this;
+    s_app.compare_exchange_strong(self, nullptr);
+}
+
+CApp* CApp::GetApp() {
+    return s_app.load();
+}
+
+void CApp::InstallHooks() {
+    // The hooks reach only process-wide objects, never this one: workers may call them while it goes.
+    AppHooks hooks;
+    hooks.postToMainWindow = [](unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
+        return PostToMainWindow(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    };
+    hooks.hasMainWindow = [] { return HasMainWindow(); };
+    hooks.requestRestart = [] { RequestRestart(); };
+    hooks.isDebug = [] { return CRegistrySettings::GetDebugFlag(); };
+    hooks.textBox = [](const std::wstring& text) { ShowFault(text); };
+    hooks.getText = [](const std::wstring& key) { return CTranslator::GetInstance()->GetText(key); };
+    hooks.addEvent = [](int category, int severity, const std::wstring& resume,
+                        const std::wstring& description) {
+        CEventLogMgr::AddEvent(category, severity, resume, description);
+    };
+    hooks.trace = [](int level, const std::wstring& text) { VornUtils::LogLine(level, text); };
+    AppHooks::Install(std::move(hooks));
+}
+
+void CApp::Restart() {
+    RegisterRestartNotification();
+    plat::ExitProcessNow(0);
+}
+
+int CApp::WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t* commandLine,
+                  int showCommand) {
+    m_instance = instance;
+    m_previousInstance = previousInstance;
+    m_commandLine = commandLine ? commandLine : L"";
+    m_showCommand = showCommand;
+    m_guiThread = GetCurrentThreadId();
+    try {
+        if (!InitGUI()) {
+            AppHooks::SetWaitCursor(false);
+            TraceLog(kTraceError, L"Error iniciando ventana principal");
+            return kExitStartFailed;
+        }
+        if (m_instanceServer && !m_instanceServer->start(
+                                    [this](const plat::InstanceRecord& record) { DeliverForwarded(record); }))
+            VornUtils::LogLine(kTraceError, L"Other copies of the program cannot reach this one");
+        return RunMessageLoop();
+    } catch (const CExceptionDB& fault) {
+        ShowFault(fault.GetMessage());
+    } catch (const CBaseException& fault) {
+        ShowFault(fault.GetMessage());
+    } catch (...) {
+        ShowFault(T(kUnexpectedError));
+    }
+    return kExitFault;
+}
+
+int CApp::RunMessageLoop() {
+    MSG msg;
+    while (GetMessage(msg, HWND{}, 0, 0)) {
+        if (!msg.hwnd && msg.message == kMsgBringToFront) {
+            BringMainWindowToFront();
+            continue;
+        }
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+void CApp::SetInstanceServer(std::unique_ptr<plat::InstanceServer> server) {
+    m_instanceServer = std::move(server);
+}
+
+void CApp::StopInstanceServer() {
+    if (m_instanceServer)
+        m_instanceServer->stop();
+}
+
+void CApp::DeliverForwarded(const plat::InstanceRecord& record) {
+    switch (record.kind) {
+    case plat::InstanceRecordKind::BringToFront:
+        if (!PostThreadMessage(m_guiThread, kMsgBringToFront, 0, 0))
+            TraceLog(kTraceWarning, L"No se pudo pedir la ventana principal");
+        return;
+    case plat::InstanceRecordKind::PostMessage:
+        // Another local program may write to the socket too: only the two notifications get through.
+        if (record.message != kMsgTimerNotification && record.message != kMsgIdleNotification) {
+            TraceLog(kTraceWarning, L"Mensaje %u de otra copia descartado", record.message);
+            return;
+        }
+        if (!PostToMainWindow(record.message, static_cast<WPARAM>(record.wParam),
+                              static_cast<LPARAM>(record.lParam)))
+            TraceLog(kTraceWarning, L"Mensaje %u de otra copia sin ventana principal", record.message);
+        return;
+    }
+}
+
+void CApp::BringMainWindowToFront() {
+    CPlainMainWindow* window = GetMainWindow();
+    if (!window)
+        return;
+    SetForegroundWindow(window->GetHandle());
+    ShowWindow(window->GetHandle(), SW_SHOW);
+}
+
+CPlainMainWindow* CApp::GetMainWindow() const {
+    std::lock_guard lock(s_mainWindowLock);
+    return s_mainWindow;
+}
+
+void CApp::SetMainWindow(CPlainMainWindow* window) {
+    std::lock_guard lock(s_mainWindowLock);
+    s_mainWindow = window;
+}
+
+bool CApp::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND handle;
+    {
+        std::lock_guard lock(s_mainWindowLock);
+        if (!s_mainWindow)
+            return false;
+        handle = s_mainWindow->GetHandle();
+    }
+    return PostMessage(handle, message, wParam, lParam);
+}
+
+bool CApp::HasMainWindow() {
+    std::lock_guard lock(s_mainWindowLock);
+    return s_mainWindow != nullptr;
+}
+
+void CApp::RequestRestart() {
+    s_restartFlag = 1;
+    HWND handle;
+    {
+        std::lock_guard lock(s_mainWindowLock);
+        if (s_mainWindow) {
+            // A plain close: the main window applies its usual rule to it.
+            s_mainWindow->SetExitFlag(false);
+            handle = s_mainWindow->GetHandle();
+        }
+    }
+    if (handle && !PostMessage(handle, WM_CLOSE, 0, 0))
+        TraceLog(kTraceWarning, L"No se pudo cerrar la ventana principal para reiniciar");
+}
+
+void CApp::RegisterRestartNotification() {
+    plat::SystemTime start;
+    VornUtils::DT_AddDiff(start, VornUtils::kUnitSecond, kRestartDelaySeconds, plat::GetLocalTime());
+    // No arguments: the program starts with an empty command line, which a running copy only brings to
+    // the front.
+    if (OwnNotifications::Add(std::nullopt, start) == 0)
+        VornUtils::LogLine(kTraceError, L"The restart notification could not be registered");
+}
+
+void RequestRestart() {
+    CApp::RequestRestart();
+}

@@ -1,0 +1,44 @@
+// CAppConnMgr: the construction order of the application's members, the GUI start-up and the shutdown
+// order that keeps every listener and worker from reaching an object already gone.
+#include "shell/AppConnMgr.h"
+
+#include "foundation/AppHooks.h"
+#include "foundation/EventLogMgr.h"
+#include "foundation/Mgr.h"
+
+CAppConnMgr::CAppConnMgr() {
+    // The members are built; the managers that come later add here: the Wi-Fi manager on the heap and
+    // the cell history (CCellHistory::GetInstance).
+}
+
+CAppConnMgr::~CAppConnMgr() {
+    // Nothing from another copy may reach the main window while it goes.
+    StopInstanceServer();
+    // The window clears the application's pointer to it before it is destroyed.
+    m_mainWindow.reset();
+    // The schedule engine's worker stops here, before the managers and the database it calls go. The
+    // event log's worker stops too: nothing it tells may reach a listener that is about to go.
+    CEventLogMgr::GetInstance()->Stop();
+    // The band manager leaves the phone manager's listeners here; the Wi-Fi manager is deleted here.
+    // The members then go in reverse order: settings, broker (ends its reader), database (flushes and
+    // unmounts the volume).
+}
+
+bool CAppConnMgr::InitGUI() {
+    AppHooks::SetWaitCursor(true);
+    m_db.OpenDB();
+    // Managers are initialised here in this order: phone radio, mail and SMS, Wi-Fi (then its forced
+    // refresh), data connections, power state, radio band, call forwarding, ringer, location, backlight,
+    // infrared beam.
+    m_mainWindow = std::make_unique<CPlainMainWindow>();
+    const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
+    // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
+    // exists (its stack events post to it); the band manager listens to the phone manager; the timer
+    // receivers are added in this order: phone radio, Wi-Fi, data connections, radio band, ringer,
+    // location, Bluetooth, then the schedule engine.
+    CMgr::RefreshAll();
+    AppHooks::SetWaitCursor(false);
+    if (created)
+        SetStartupComplete();
+    return created;
+}

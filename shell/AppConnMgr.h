@@ -1,0 +1,45 @@
+// CAppConnMgr: the application object: it owns the main window, the database object, the state broker,
+// the settings store and the device managers for the whole run, in a fixed construction order.
+#pragma once
+
+#include <memory>
+
+#include "data/DB.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/StateBroker.h"
+#include "shell/App.h"
+#include "shell/PlainMainWindow.h"
+
+class CAppConnMgr : public CApp {
+public:
+    // Builds the members in declaration order; a broker that cannot start throws CBaseException.
+    CAppConnMgr();
+    // Deletes the main window, then the members in reverse construction order.
+    ~CAppConnMgr() override;
+
+    CRegistrySettings* GetSettings() override { return &m_settings; }
+    // Opens the database, initialises the managers, creates the main window and refreshes every manager.
+    bool InitGUI() override;
+
+    CDB& GetDB() { return m_db; }
+    CStateBroker& GetBroker() { return m_broker; }
+
+private:
+    // Members in construction order. Those not listed yet come with their own parts, in these places.
+    std::unique_ptr<CPlainMainWindow> m_mainWindow; // 1. created by InitGUI
+    CDB m_db;                                       // 2. the volume is mounted by InitGUI
+    // 3. Bluetooth manager (CBTMgr)
+    // 4. mail and SMS manager (CMessageMgr)
+    // 5. power-state manager (CCpuMgr)
+    // 6. phone-radio manager (CMobilePhoneMgr)
+    // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
+    // 8. data-connections manager (CConnectionsMgr)
+    // 9. radio-band manager (CBandMgr)
+    // 10. ringer manager (CSpeakerMgr)
+    CStateBroker m_broker; // 11.
+    // 12. location manager (CRilMgr)
+    CRegistrySettings m_settings; // 13. from here on the process-wide store
+    // 14. infrared-beam manager (CBeamMgr)
+    // 15. call-forwarding manager (CCallForwardMgr)
+    // 16. backlight manager (CBacklightMgr)
+};

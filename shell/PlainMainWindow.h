@@ -1,0 +1,47 @@
+// CPlainMainWindow: the hidden window of class "MainWindow" that the program runs on until its skinned
+// main window exists: it takes the forwarded notifications, hands timer notifications to the timer
+// receivers, decides whether a close is honoured and ends the message loop when it is destroyed.
+#pragma once
+
+#include <atomic>
+#include <string_view>
+#include <vector>
+
+#include "foundation/INotify.h"
+#include "platform/ui/WindowTypes.h"
+#include "shell/App.h"
+
+class CPlainMainWindow {
+public:
+    static constexpr std::wstring_view kClassName = L"MainWindow";
+    static constexpr std::wstring_view kTitle = L"Tavrenolix";
+
+    // Tells the application object that it is the main window.
+    CPlainMainWindow();
+    // Leaves the application object first, so that nothing reaches the window while it goes.
+    ~CPlainMainWindow();
+    CPlainMainWindow(const CPlainMainWindow&) = delete;
+    CPlainMainWindow& operator=(const CPlainMainWindow&) = delete;
+
+    // Creates the window, hidden until another copy asks for it. False when it could not be created.
+    bool Create(HINSTANCE instance, const std::wstring& commandLine, int showCommand);
+    plat::ui::HWND GetHandle() const { return plat::ui::HwndFromParam(m_handle.load()); }
+
+    // GUI thread. Receivers of timer notifications, told in the order they were added.
+    void AddTimerListener(INotify* listener);
+    void RemoveTimerListener(INotify* listener);
+
+    // Set by an exit the user asked for: the next close is honoured whatever the settings say.
+    void SetExitFlag(bool exit) { m_exitFlag = exit; }
+    bool GetExitFlag() const { return m_exitFlag.load(); }
+
+private:
+    plat::ui::LRESULT WindowProc(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                 plat::ui::LPARAM lParam);
+    void OnClose(plat::ui::HWND hwnd);
+    void OnTimerNotification(int receiverId, int value);
+
+    std::atomic<plat::ui::WPARAM> m_handle{0};
+    std::atomic<bool> m_exitFlag{false};
+    std::vector<INotify*> m_timerListeners; // GUI thread only
+};

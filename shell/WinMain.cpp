@@ -1,0 +1,103 @@
+// WinMain: the single-instance claim, the forwarding of a second copy's command line, the first copy's
+// start (screen, install, application object) and the end of the run.
+#include "shell/WinMain.h"
+
+#include <string>
+
+#include "foundation/AppHooks.h"
+#include "foundation/BaseException.h"
+#include "foundation/EventLogMgr.h"
+#include "foundation/VornUtils.h"
+#include "foundation/WorkerThread.h"
+#include "platform/core/Text.h"
+#include "platform/install/Installer.h"
+#include "platform/instance/SingleInstance.h"
+#include "platform/ui/Screen.h"
+#include "shell/AppConnMgr.h"
+#include "shell/ForwardRequest.h"
+
+namespace {
+
+constexpr int kExitNoInstance = 1;
+
+plat::ui::ScreenOptions& DisplayOptions() {
+    static plat::ui::ScreenOptions s_options;
+    return s_options;
+}
+
+int Forward(plat::InstanceClient& client, const wchar_t* commandLine) {
+    const ForwardRequest request = ForwardRequest::FromCommandLine(commandLine ? commandLine : L"");
+    if (!request.SendTo(client))
+        VornUtils::LogLine(kTraceWarning, L"The running copy of the program did not take the request");
+    return 0;
+}
+
+bool OpenScreen() {
+    std::string error;
+    if (!plat::ui::Screen::Get().Open(DisplayOptions(), &error)) {
+        VornUtils::LogLine(kTraceError, L"The screen cannot be opened: " + plat::Utf8ToWide(error));
+        return false;
+    }
+    if (!error.empty())
+        VornUtils::LogLine(kTraceWarning, plat::Utf8ToWide(error) + L"; running headless");
+    return true;
+}
+
+void InstallOnFreshDevice() {
+    plat::InstallOptions options;
+    options.resolution = std::to_wstring(plat::ui::Screen::Get().width()) + L"x" +
+                         std::to_wstring(plat::ui::Screen::Get().height());
+    std::string error;
+    // Without its shipped files the program still runs, with untranslated texts and no theme.
+    if (plat::InstallIfFresh(options, &error) == plat::InstallResult::Failed)
+        VornUtils::LogLine(kTraceError, L"The program could not be installed: " + plat::Utf8ToWide(error));
+}
+
+int RunApplication(std::unique_ptr<plat::InstanceServer> server, HINSTANCE instance,
+                   HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand) {
+    try {
+        CAppConnMgr app;
+        app.SetInstanceServer(std::move(server));
+        return app.WinMain(instance, previousInstance, commandLine, showCommand);
+    } catch (const CBaseException& fault) {
+        // Only the construction throws here: the run has its own handlers.
+        VornUtils::TextBox(0, L"%s", fault.GetMessage());
+    } catch (...) {
+        VornUtils::TextBox(0, L"%s", AppHooks::GetText(L"UNEXPECTED ERROR"));
+    }
+    return CApp::kExitFault;
+}
+
+void FinishRun() {
+    // The theme-image caches release their bitmaps and the cell history empties here once they exist.
+    CEventLogMgr::GetInstance()->Clear();
+    // What still runs now is the event log's and the schedule engine's workers: windows are gone and the
+    // volume is unmounted, so abandoning their commands loses nothing.
+    WorkerThread::TerminateAll();
+    plat::ui::Screen::Get().Close();
+}
+
+} // namespace
+
+void SetDisplayOptions(const plat::ui::ScreenOptions& options) {
+    DisplayOptions() = options;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand) {
+    // Claiming is atomic: two copies started together never both become the running one.
+    plat::SingleInstance::Claim claim =
+        plat::SingleInstance::ClaimOrConnect(plat::WideToUtf8(CPlainMainWindow::kClassName));
+    if (claim.client)
+        return Forward(*claim.client, commandLine);
+    if (!claim.server) {
+        VornUtils::LogLine(kTraceError, L"The program cannot start: " + plat::Utf8ToWide(claim.error));
+        return kExitNoInstance;
+    }
+    if (!OpenScreen())
+        return kExitNoInstance;
+    InstallOnFreshDevice();
+    const int result =
+        RunApplication(std::move(claim.server), instance, previousInstance, commandLine, showCommand);
+    FinishRun();
+    return result;
+}
