@@ -159,17 +159,17 @@ bool WorkerThread::IsStopSet() const {
 
 void WorkerThread::Stop() {
     m_accepting = false;
-    if (!m_started) {
-        // No thread to end: waiting for it would never return.
+    if (!m_started || m_threadAbandoned || m_threadEnded.IsSet()) {
+        // No thread to end (never started, or stopped before): waiting for it would never return.
         SetStop(1);
         return;
     }
     switch (m_stopMode) {
     case kStopDrain:
-        m_idleEvent.Wait(plat::kInfinite);
-        SetStop(1);
-        m_threadEnded.Wait(plat::kInfinite);
-        m_thread.Join();
+        // Bounded like mode 1, so that a command that never ends cannot hang the shutdown.
+        if (m_idleEvent.Wait(kStopWaitMs) != plat::WaitResult::Signaled)
+            TraceLog(kTraceWarning, L"WorkerThread: la cola no se vacio a tiempo");
+        EndThread(kStopWaitMs);
         break;
     case kStopFinishCurrent:
         EndThread(kStopWaitMs);

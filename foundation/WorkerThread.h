@@ -29,7 +29,8 @@ public:
     static constexpr uint32_t kPauseAfterCommandMs = 100;
     static constexpr uint32_t kPostWaitMs = 1000;
     static constexpr uint32_t kTimeoutHandlerWaitMs = 10'000;
-    // How long Stop in mode 1 waits for the current command before abandoning it.
+    // How long Stop waits for the queue to empty (mode 0) and for the current command (modes 0 and 1)
+    // before abandoning it.
     static constexpr uint32_t kStopWaitMs = 10'000;
     // Above this many queued commands a post is traced as a warning (and still queued).
     static constexpr size_t kHighQueueLength = 1000;
@@ -46,7 +47,8 @@ public:
     // PostCommand unless a command with this number is already queued.
     void PostCommandUnique(int command, uint32_t timeoutMs, Param parameter = {});
     bool HasCommand(int command) const;
-    // Ends the worker according to its stop mode.
+    // Ends the worker according to its stop mode: 0 runs the queue first, 1 only the current command,
+    // any other mode leaves the thread running. Each wait is bounded by kStopWaitMs.
     void Stop();
     void SetStop(int value);
 

@@ -267,15 +267,23 @@ TEST_P(WorkerStopTest, EndsTheWorkerByItsMode) {
     worker.gateEntered.Wait();
     if (c.mode == WorkerThread::kStopFinishCurrent) {
         StopWhileInGate(worker);
-    } else {
+    } else if (c.mode == WorkerThread::kStopDrain) {
         plat::Event stopped(true, false);
         std::thread stopper([&] {
             worker.Stop();
             stopped.Set();
         });
+        ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1)); // Stop's bounded wait for the queue
         worker.gate.Set();
-        m_hooks.PumpUntil([&] { return stopped.IsSet(); });
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(2)); // and the pause after each command
+            m_hooks.Clock().AdvanceBy(WorkerThread::kPauseAfterCommandMs);
+        }
+        stopped.Wait();
         stopper.join();
+    } else {
+        worker.Stop();
+        worker.gate.Set();
         Drain(worker);
     }
     EXPECT_EQ(worker.Handled(), c.expected);
@@ -289,6 +297,23 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"FinishCurrent", WorkerThread::kStopFinishCurrent, {kGate}},
                       StopCase{"Other", 2, {kGate, kPlain, kPlain + 1}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkerThreadTest, DrainingStopGivesUpOnAQueueThatDoesNotEmpty) {
+    TestWorker worker(WorkerThread::kStopDrain);
+    worker.Start();
+    worker.PostCommand(kHang, plat::kInfinite);
+    worker.PostCommand(kPlain, plat::kInfinite);
+    worker.hangEntered.Wait();
+    std::thread stopper([&] { worker.Stop(); });
+    ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1));
+    m_hooks.Clock().AdvanceBy(WorkerThread::kStopWaitMs);
+    ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1)); // then the wait for the current command
+    m_hooks.Clock().AdvanceBy(WorkerThread::kStopWaitMs);
+    stopper.join();
+    worker.hangLeft.Wait();
+    EXPECT_TRUE(worker.hangSawCancel);
+    EXPECT_EQ(worker.Handled(), std::vector<int>{kHang});
+}
 
 TEST_F(WorkerThreadTest, StopAbandonsACommandThatNeverEnds) {
     TestWorker worker;
