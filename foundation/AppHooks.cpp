@@ -64,6 +64,18 @@ void AppHooks::UpdateNotificationsDebugInfo() {
         hooks->updateNotificationsDebugInfo();
 }
 
+void AppHooks::AddTimerListener(INotify* receiver) {
+    auto hooks = Current();
+    if (hooks->addTimerListener)
+        hooks->addTimerListener(receiver);
+}
+
+void AppHooks::RemoveTimerListener(INotify* receiver) {
+    auto hooks = Current();
+    if (hooks->removeTimerListener)
+        hooks->removeTimerListener(receiver);
+}
+
 void AppHooks::RequestRestart() {
     auto hooks = Current();
     if (hooks->requestRestart)

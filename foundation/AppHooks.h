@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+class INotify;
+
 struct AppHooks {
     // Posts a message to the main window when its handle is known; false when there is none.
     std::function<bool(unsigned message, std::intptr_t wParam, std::intptr_t lParam)> postToMainWindow;
@@ -20,6 +22,9 @@ struct AppHooks {
     // The current location key: the cell id or the LAC by the location mode; 0 without coverage.
     std::function<int()> locationKey;
     std::function<void()> updateNotificationsDebugInfo;
+    // Enters / removes a receiver of the timer notifications that reach the main window.
+    std::function<void(INotify* receiver)> addTimerListener;
+    std::function<void(INotify* receiver)> removeTimerListener;
     std::function<void()> requestRestart;
     // The "debug_info" setting is 1.
     std::function<bool()> isDebug;
@@ -47,6 +52,8 @@ struct AppHooks {
     static std::pair<int, int> LocationCellAndLac();
     static int LocationKey();
     static void UpdateNotificationsDebugInfo();
+    static void AddTimerListener(INotify* receiver);
+    static void RemoveTimerListener(INotify* receiver);
     static void RequestRestart();
     static bool IsDebug();
     static void TextBox(const std::wstring& text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -329,6 +330,30 @@ TEST_F(WorkerThreadTest, StopAbandonsACommandThatNeverEnds) {
     worker.hangLeft.Wait();
     EXPECT_TRUE(worker.hangSawCancel);
     EXPECT_TRUE(worker.TimedOut().empty());
+}
+
+// In a process of its own: TerminateAll ends every worker registered in the process.
+TEST(WorkerThreadTerminateAll, AbandonsTheCurrentCommandOfEveryWorker) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            RecordingHooks hooks;
+            TestWorker first;
+            TestWorker second;
+            first.Start();
+            second.Start();
+            first.PostCommand(kHang, plat::kInfinite);
+            second.PostCommand(kHang, plat::kInfinite);
+            first.hangEntered.Wait();
+            second.hangEntered.Wait();
+            WorkerThread::TerminateAll();
+            first.hangLeft.Wait();
+            second.hangLeft.Wait();
+            first.PostCommand(kPlain, plat::kInfinite);
+            const bool ended = first.hangSawCancel && second.hangSawCancel && !first.HasCommand(kPlain);
+            std::_Exit(ended ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WorkerThreadTest, CountersArePostedAsProcessWideTotals) {
