@@ -6,12 +6,16 @@
 #include "platform/ui/Windowing.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace plat::ui {
 
 namespace {
 
 std::atomic<bool> s_pressed{false};
+
+std::mutex s_filterMutex;
+InputRouter::KeyFilter s_keyFilter; // guarded by s_filterMutex
 
 // The repeat count and the transition bits of a key message's lParam.
 constexpr LPARAM kKeyDownBits = 1;
@@ -34,7 +38,8 @@ HWND InputRouter::mouse(UINT message, POINT point, WPARAM keys) {
     }
     if (message == WM_LBUTTONDOWN) {
         const HWND top = manager.topLevelOf(target);
-        if (top != manager.active()) {
+        const bool activates = (manager.getLong(top, GWL_EXSTYLE).value_or(0) & WS_EX_NOACTIVATE) == 0;
+        if (activates && top != manager.active()) {
             SetActiveWindow(top);
         }
     }
@@ -59,7 +64,22 @@ HWND InputRouter::Release(POINT point) {
     return mouse(WM_LBUTTONUP, point, 0);
 }
 
+InputRouter::KeyFilter InputRouter::SetKeyFilter(KeyFilter filter) {
+    std::lock_guard lock(s_filterMutex);
+    std::swap(s_keyFilter, filter);
+    return filter;
+}
+
 HWND InputRouter::key(UINT message, WPARAM wParam, LPARAM lParam) {
+    KeyFilter filter;
+    {
+        std::lock_guard lock(s_filterMutex);
+        filter = s_keyFilter;
+    }
+    // Called outside the lock: the filter posts to windows.
+    if (filter && filter(message, wParam, lParam)) {
+        return {};
+    }
     auto& manager = WindowManager::Get();
     HWND target = manager.focus();
     if (!target || !manager.exists(target)) {

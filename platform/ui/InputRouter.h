@@ -5,6 +5,8 @@
 
 #include "platform/ui/WindowTypes.h"
 
+#include <functional>
+
 namespace plat::ui {
 
 class InputRouter {
@@ -18,6 +20,11 @@ public:
     static HWND KeyUp(int virtualKey);
     static HWND Char(wchar_t character);
     static bool IsPressed();
+
+    // The shell's look at every key before it is routed (soft keys for the soft-key bar, keys of an
+    // open pop-up menu): true takes the key. Returns the filter it replaces.
+    using KeyFilter = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
+    static KeyFilter SetKeyFilter(KeyFilter filter);
 
 private:
     static HWND mouse(UINT message, POINT point, WPARAM keys);

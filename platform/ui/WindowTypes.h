@@ -183,6 +183,8 @@ constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 constexpr std::uint32_t WS_GROUP = 0x00020000;
 constexpr std::uint32_t WS_TABSTOP = 0x00010000;
 constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
+// A window that a tap never activates (soft-key bar, pop-up menus, the top bar).
+constexpr std::uint32_t WS_EX_NOACTIVATE = 0x08000000;
 
 constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
@@ -257,6 +259,12 @@ constexpr int VK_F6 = 0x75;
 // The phone's soft keys.
 constexpr int VK_TSOFT1 = VK_F1;
 constexpr int VK_TSOFT2 = 0x71;
+
+// ---- Dialog and box results ---------------------------------------------------------------------
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
 
 // Not in the phone's list: a timer procedure and the callback of EnumWindows-like walks are std::function.
 using TIMERPROC = std::function<void(HWND, UINT, std::uintptr_t, std::uint32_t)>;

@@ -4,6 +4,7 @@
 
 #include "platform/ui/MessageDispatch.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SystemClasses.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/gdi/Gdi.h"
 
@@ -87,6 +88,7 @@ std::wstring GetClassName(HWND hwnd) {
 HWND CreateWindowEx(std::uint32_t exStyle, std::wstring_view className, std::wstring_view title,
                     std::uint32_t style, int x, int y, int width, int height, HWND parent, int id,
                     void* createParam) {
+    EnsureSystemClasses();
     const RECT rect = initialRect(style, x, y, width, height);
     const HWND hwnd = manager().create(exStyle, className, title, style, rect, parent, id);
     if (!hwnd) {
