@@ -115,24 +115,29 @@ void WorkerThread::PostCommandChecked(int command, uint32_t timeoutMs, Param par
         if (IsStopSet())
             return;
         int pending = 0;
+        size_t queued = 0;
+        bool repeated = false;
         {
             std::lock_guard queueLock(m_queueLock);
-            if (m_queue.size() > kHighQueueLength)
-                TraceLog(kTraceWarning, L"Alto numero de parametros:%d.%#4X",
-                         static_cast<int>(m_queue.size()), command);
-            const auto same = [command](const QueuedCommand& queued) { return queued.command == command; };
-            if (unique && std::any_of(m_queue.begin(), m_queue.end(), same)) {
-                TraceLog(kTraceNormal, L"Mensaje omitido por repetecicion");
-                return;
+            queued = m_queue.size();
+            const auto same = [command](const QueuedCommand& entry) { return entry.command == command; };
+            repeated = unique && std::any_of(m_queue.begin(), m_queue.end(), same);
+            if (!repeated) {
+                m_queue.push_back({command, timeoutMs, std::move(parameter)});
+                pending = ++s_pendingTotal;
+                // Signalled under the queue lock, so the worker can never see the idle state of an
+                // earlier round after this command was queued.
+                m_commandEvent.Set();
+                m_idleEvent.Reset();
             }
-            m_queue.push_back({command, timeoutMs, std::move(parameter)});
-            pending = ++s_pendingTotal;
-            // Signalled under the queue lock, so the worker can never see the idle state of an earlier
-            // round after this command was queued.
-            m_commandEvent.Set();
-            m_idleEvent.Reset();
         }
-        // Outside our queue lock: a recount takes every worker's queue lock in turn.
+        // Traces and posts outside our queue lock: a recount takes every worker's queue lock in turn.
+        if (queued > kHighQueueLength)
+            TraceLog(kTraceWarning, L"Alto numero de parametros:%d.%#4X", static_cast<int>(queued), command);
+        if (repeated) {
+            TraceLog(kTraceNormal, L"Mensaje omitido por repetecicion");
+            return;
+        }
         PostPendingValue(pending);
     } catch (const std::exception& fault) {
         TraceLog(kTraceError, L"Error en PostCommand(%#4X): %S", command, fault.what());
