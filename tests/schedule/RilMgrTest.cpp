@@ -267,9 +267,10 @@ struct RefreshCase {
     uint32_t awake;
     int mode;
     uint64_t passMs;
-    // Cell-tower requests answered: after start (the refresh and the poll's first pass), then one pass on.
+    // Replies after start: the refresh's cell and signal, and a poll's first pass at once.
     int repliesAtStart;
-    int repliesAfterPass;
+    // Cell-tower requests made by one more pass.
+    int requestsPerPass;
     size_t timers;
 };
 
@@ -281,20 +282,22 @@ TEST_P(RefreshTest, ThePollThreadRefreshesByItsModeOnTheVirtualClock) {
     SetSetting(Settings::kAwakeToRefreshLocation, c.awake);
     CRilMgr& manager = Start();
     EXPECT_EQ(c.mode, manager.GetRefreshMode());
-    EXPECT_EQ(c.repliesAtStart, manager.GetCellTowerReplyCount());
+    EXPECT_EQ(c.repliesAtStart, manager.GetResultCount());
+    const int cellReplies = manager.GetCellTowerReplyCount();
 
     Advance(c.passMs - 1);
-    EXPECT_EQ(c.repliesAtStart, manager.GetCellTowerReplyCount());
+    EXPECT_EQ(c.repliesAtStart, manager.GetResultCount());
     Advance(1);
-    EXPECT_EQ(c.repliesAfterPass, manager.GetCellTowerReplyCount());
+    EXPECT_EQ(c.repliesAtStart + c.requestsPerPass, manager.GetResultCount());
+    EXPECT_EQ(cellReplies + c.requestsPerPass, manager.GetCellTowerReplyCount());
     EXPECT_EQ(c.timers, LocationTimers().size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, RefreshTest,
-    ::testing::Values(RefreshCase{"none", 0, 0, CRilMgr::kRefreshNone, 60'000, 1, 1, 0},
-                      RefreshCase{"poll", 5, 0, CRilMgr::kRefreshPoll, 5 * 60'000, 2, 3, 0},
-                      RefreshCase{"timed", 5, 1, CRilMgr::kRefreshTimed, 5 * 60'000, 1, 1, 1}),
+    ::testing::Values(RefreshCase{"none", 0, 0, CRilMgr::kRefreshNone, 60'000, 2, 0, 0},
+                      RefreshCase{"poll", 5, 0, CRilMgr::kRefreshPoll, 5 * 60'000, 3, 1, 0},
+                      RefreshCase{"timed", 5, 1, CRilMgr::kRefreshTimed, 5 * 60'000, 2, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RilMgrTest, ATimedRefreshAsksAgainAndArmsTheNextOne) {
