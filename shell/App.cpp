@@ -79,6 +79,8 @@ void CApp::InstallHooks() {
         return PostToMainWindow(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     };
     hooks.hasMainWindow = [] { return HasMainWindow(); };
+    hooks.addTimerListener = [](INotify* receiver) { AddTimerListener(receiver); };
+    hooks.removeTimerListener = [](INotify* receiver) { RemoveTimerListener(receiver); };
     hooks.requestRestart = [] { RequestRestart(); };
     hooks.isDebug = [] { return CRegistrySettings::GetDebugFlag(); };
     hooks.textBox = [](const std::wstring& text) { ShowFault(text); };
@@ -196,6 +198,22 @@ bool CApp::PostToMainWindow(UINT message, WPARAM wParam, LPARAM lParam) {
 bool CApp::HasMainWindow() {
     std::lock_guard lock(s_mainWindowLock);
     return s_mainWindow != nullptr;
+}
+
+bool CApp::AddTimerListener(INotify* receiver) {
+    std::lock_guard lock(s_mainWindowLock);
+    if (!s_mainWindow)
+        return false;
+    s_mainWindow->AddTimerListener(receiver);
+    return true;
+}
+
+bool CApp::RemoveTimerListener(INotify* receiver) {
+    std::lock_guard lock(s_mainWindowLock);
+    if (!s_mainWindow)
+        return false;
+    s_mainWindow->RemoveTimerListener(receiver);
+    return true;
 }
 
 void CApp::RequestRestart() {

@@ -13,6 +13,7 @@
 #include "platform/ui/WindowTypes.h"
 
 class CPlainMainWindow;
+class INotify;
 class CRegistrySettings;
 
 // The module instance the entry is given; stored and handed on, never interpreted.
@@ -57,6 +58,10 @@ public:
     // Any thread: false when there is no main window (or its window is gone).
     static bool PostToMainWindow(plat::ui::UINT message, plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
     static bool HasMainWindow();
+    // Any thread: enters or removes a receiver of the main window's timer notifications; false when
+    // there is no main window.
+    static bool AddTimerListener(INotify* receiver);
+    static bool RemoveTimerListener(INotify* receiver);
 
     bool IsStartupComplete() const { return m_startupComplete.load(); }
     bool IsRestartRequested() const { return s_restartFlag.load() != 0; }

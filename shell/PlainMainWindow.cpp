@@ -54,13 +54,20 @@ bool CPlainMainWindow::Create(HINSTANCE, const std::wstring&, int) {
 }
 
 void CPlainMainWindow::AddTimerListener(INotify* listener) {
+    std::lock_guard lock(m_timerListenersLock);
     m_timerListeners.push_back(listener);
 }
 
 void CPlainMainWindow::RemoveTimerListener(INotify* listener) {
+    std::lock_guard lock(m_timerListenersLock);
     auto found = std::find(m_timerListeners.begin(), m_timerListeners.end(), listener);
     if (found != m_timerListeners.end())
         m_timerListeners.erase(found);
+}
+
+bool CPlainMainWindow::IsTimerListener(INotify* listener) {
+    std::lock_guard lock(m_timerListenersLock);
+    return std::find(m_timerListeners.begin(), m_timerListeners.end(), listener) != m_timerListeners.end();
 }
 
 LRESULT CPlainMainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -90,8 +97,14 @@ void CPlainMainWindow::OnClose(HWND hwnd) {
 }
 
 void CPlainMainWindow::OnTimerNotification(int receiverId, int value) {
-    // A receiver may add or remove receivers while it is told.
-    const std::vector<INotify*> listeners = m_timerListeners;
-    for (INotify* listener : listeners)
-        listener->Notify(receiverId, value);
+    // Told outside the lock: a receiver may add or remove receivers while it is told.
+    std::vector<INotify*> listeners;
+    {
+        std::lock_guard lock(m_timerListenersLock);
+        listeners = m_timerListeners;
+    }
+    for (INotify* listener : listeners) {
+        if (IsTimerListener(listener))
+            listener->Notify(receiverId, value);
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +28,8 @@ public:
     bool Create(HINSTANCE instance, const std::wstring& commandLine, int showCommand);
     plat::ui::HWND GetHandle() const { return plat::ui::HwndFromParam(m_handle.load()); }
 
-    // GUI thread. Receivers of timer notifications, told in the order they were added.
+    // Receivers of timer notifications, told on the GUI thread in the order they were added. Any thread;
+    // a receiver removed on the GUI thread is never told again.
     void AddTimerListener(INotify* listener);
     void RemoveTimerListener(INotify* listener);
 
@@ -40,8 +42,10 @@ private:
                                  plat::ui::LPARAM lParam);
     void OnClose(plat::ui::HWND hwnd);
     void OnTimerNotification(int receiverId, int value);
+    bool IsTimerListener(INotify* listener);
 
     std::atomic<plat::ui::WPARAM> m_handle{0};
     std::atomic<bool> m_exitFlag{false};
-    std::vector<INotify*> m_timerListeners; // GUI thread only
+    std::mutex m_timerListenersLock;
+    std::vector<INotify*> m_timerListeners; // guarded by m_timerListenersLock
 };

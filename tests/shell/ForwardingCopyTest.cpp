@@ -19,6 +19,7 @@ namespace {
 constexpr std::uint32_t kDeliveryWaitMs = 30'000;
 
 struct Case {
+    const char* name;
     const wchar_t* commandLine;
     plat::InstanceRecord expected;
 };
@@ -49,10 +50,13 @@ TEST_P(ForwardingCopy, HandsItsCommandLineToTheRunningCopy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, ForwardingCopy,
-                         ::testing::Values(Case{L"", plat::InstanceRecord::BringToFrontRecord()},
-                                           Case{L"timer_notification_05_01",
+                         ::testing::Values(Case{"Empty", L"", plat::InstanceRecord::BringToFrontRecord()},
+                                           Case{"Timer", L"timer_notification_05_01",
                                                 plat::InstanceRecord::Post(kMsgTimerNotification, 5, 1)},
-                                           Case{L"iddle_notification",
-                                                plat::InstanceRecord::Post(kMsgIdleNotification, 0, 0)}));
+                                           Case{"Idle", L"iddle_notification",
+                                                plat::InstanceRecord::Post(kMsgIdleNotification, 0, 0)}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "foundation/VornUtils.h"
 #include "platform/install/Installer.h"
 #include "platform/notify/UserNotifications.h"
+#include "platform/registry/DeviceDb.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ public:
         ::setenv("TAVRENOLIX_DEVICE", s_deviceFolder.c_str(), 1);
         ::setenv("TAVRENOLIX_SHARE", TVX_SOURCE_DIR "/share", 1);
         plat::SetLauncherStartHook([] {});
+        // No test here needs change notices from the device, and a watcher still polling while the
+        // process ends would outlive the clock it waits on.
+        plat::DeviceDb::SetWatcherEnabled(false);
         std::string error;
         ASSERT_NE(plat::InstallIfFresh({}, &error), plat::InstallResult::Failed) << error;
         VornUtils::SetBoxHook([](const std::wstring& text, const std::wstring&, unsigned) {
