@@ -1,0 +1,135 @@
+// Tests of message boxes: the responder sees each box and answers, an owned box disables its owner while
+// it is up, taps and keys answer a box left to the user, boxes without owner on any thread, and the box
+// function handed to the utility library.
+#include "ModalScript.h"
+#include "UiTestSupport.h"
+
+#include "platform/ui/ButtonControl.h"
+#include "platform/ui/MessageBox.h"
+
+#include <thread>
+
+namespace plat::ui::test {
+namespace {
+
+class MessageBoxTest : public UiTest {
+protected:
+    void TearDown() override {
+        SetMessageBoxResponder({});
+        UiTest::TearDown();
+    }
+    std::vector<MessageBoxInfo> seen;
+};
+
+TEST_F(MessageBoxTest, TheResponderSeesTheBoxAndItsAnswerComesBack) {
+    SetMessageBoxResponder([this](const MessageBoxInfo& info) {
+        seen.push_back(info);
+        EXPECT_TRUE(IsWindowVisible(info.box));
+        return IDYES;
+    });
+    EXPECT_EQ(MessageBox({}, L"Delete every record?", L"Tavrenolix", MB_YESNO | MB_ICONQUESTION), IDYES);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Delete every record?");
+    EXPECT_EQ(seen[0].caption, L"Tavrenolix");
+    EXPECT_EQ(seen[0].type, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_FALSE(IsWindow(seen[0].box)) << "the box is gone once answered";
+    EXPECT_EQ(IDYES, 6);
+}
+
+TEST_F(MessageBoxTest, AnOwnedBoxDisablesItsOwnerWhileItIsUp) {
+    const HWND owner = recorder.topLevel();
+    SetActiveWindow(owner);
+    bool enabledWhileUp = true;
+    HWND activeWhileUp;
+    SetMessageBoxResponder([&](const MessageBoxInfo& info) {
+        enabledWhileUp = IsWindowEnabled(info.owner);
+        activeWhileUp = GetActiveWindow();
+        EXPECT_EQ(info.owner, owner);
+        return IDOK;
+    });
+    EXPECT_EQ(MessageBox(owner, L"Saved", L"Tavrenolix", MB_OK | MB_ICONINFORMATION), IDOK);
+    EXPECT_FALSE(enabledWhileUp);
+    EXPECT_NE(activeWhileUp, owner);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(GetActiveWindow(), owner);
+}
+
+TEST_F(MessageBoxTest, AnOwnerAlreadyDisabledStaysDisabled) {
+    const HWND owner = recorder.topLevel();
+    EnableWindow(owner, false);
+    SetMessageBoxResponder([](const MessageBoxInfo&) { return IDOK; });
+    MessageBox(owner, L"x", L"y", MB_OK);
+    EXPECT_FALSE(IsWindowEnabled(owner));
+}
+
+TEST_F(MessageBoxTest, ABoxLeftToTheUserIsAnsweredByItsButtonsAndKeys) {
+    struct Case {
+        const char* name;
+        UINT type;
+        std::function<void(HWND box)> act;
+        int expected;
+    };
+    auto tapButton = [](HWND box, int id) {
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(GetDlgItem(box, id), rect));
+        TestDriver::Tap((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    };
+    const Case cases[] = {
+        {"tap yes", MB_YESNO, [&](HWND box) { tapButton(box, IDYES); }, IDYES},
+        {"tap no", MB_YESNO, [&](HWND box) { tapButton(box, IDNO); }, IDNO},
+        {"tap ok", MB_OK, [&](HWND box) { tapButton(box, IDOK); }, IDOK},
+        {"return", MB_YESNO, [](HWND) { TestDriver::Key(VK_RETURN); }, IDYES},
+        {"escape", MB_YESNO, [](HWND) { TestDriver::Key(VK_ESCAPE); }, IDNO},
+        {"right soft key", MB_YESNO, [](HWND) { TestDriver::Key(VK_TSOFT2); }, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND box;
+        SetMessageBoxResponder([&](const MessageBoxInfo& info) {
+            box = info.box;
+            return 0;
+        });
+        RunModalScript({[&] { c.act(box); }});
+        EXPECT_EQ(MessageBox({}, L"Question", L"Caption", c.type | MB_ICONQUESTION), c.expected);
+    }
+}
+
+TEST_F(MessageBoxTest, TheBoxIsDrawnOnThePhoneScreen) {
+    SetMessageBoxResponder([](const MessageBoxInfo& info) {
+        RECT rect;
+        EXPECT_TRUE(GetWindowRect(info.box, rect));
+        // The caption strip, and the push button's frame.
+        EXPECT_EQ(TestDriver::Pixel(rect.left + 3, rect.top + 3), RGB(0, 0, 128));
+        RECT ok;
+        EXPECT_TRUE(GetWindowRect(GetDlgItem(info.box, IDOK), ok));
+        EXPECT_EQ(TestDriver::Pixel(ok.left, ok.top), RGB(0, 0, 0));
+        return IDOK;
+    });
+    MessageBox({}, L"A long text that needs more than one line on the phone's narrow screen", L"T", MB_OK);
+}
+
+TEST_F(MessageBoxTest, ABoxWorksOnAThreadWithoutWindowsAndWithoutOwner) {
+    SetMessageBoxResponder([](const MessageBoxInfo& info) { return info.text == L"worker" ? IDNO : IDYES; });
+    int answer = 0;
+    std::thread worker([&] { answer = MessageBox({}, L"worker", L"", MB_YESNO); });
+    worker.join();
+    EXPECT_EQ(answer, IDNO);
+}
+
+TEST_F(MessageBoxTest, TheUtilityLibrarysBoxesAreOwnedByTheActiveWindow) {
+    BoxFunction installed;
+    InstallMessageBoxHook([&](BoxFunction function) { installed = std::move(function); });
+    ASSERT_TRUE(installed);
+    const HWND main = recorder.topLevel();
+    SetActiveWindow(main);
+    HWND owner;
+    SetMessageBoxResponder([&](const MessageBoxInfo& info) {
+        owner = info.owner;
+        return IDYES;
+    });
+    EXPECT_EQ(installed(L"Exit?", L"Tavrenolix", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(owner, main);
+}
+
+} // namespace
+} // namespace plat::ui::test
