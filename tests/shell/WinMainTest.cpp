@@ -1,5 +1,5 @@
-// Tests of the entry as a second copy: it finds the running copy's socket, hands over its command line
-// and returns 0 without building anything.
+// Tests of the entry: as a second copy it finds the running copy's socket, hands over its command line
+// and returns 0 without building anything; as the first copy it runs and lets the socket go at the end.
 #include "shell/WinMain.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Text.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/ui/Windowing.h"
 #include "shell/App.h"
 #include "shell/AppMessages.h"
 
@@ -58,5 +59,19 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, ForwardingCopy,
                          [](const ::testing::TestParamInfo<Case>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(FirstCopy, RunsUntilTheLoopEndsAndLetsTheNextCopyRun) {
+    plat::ui::ScreenOptions headless;
+    headless.display = plat::ui::ScreenOptions::Display::Headless;
+    SetDisplayOptions(headless);
+    // Read by the message loop as soon as it starts.
+    plat::ui::PostQuitMessage(0);
+
+    EXPECT_EQ(WinMain(1, 0, L"", 5), 0);
+
+    EXPECT_EQ(CApp::GetApp(), nullptr);
+    plat::SingleInstance::Claim next = plat::SingleInstance::ClaimOrConnect("MainWindow");
+    EXPECT_TRUE(next.isFirst()) << next.error;
+}
 
 } // namespace
