@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "shell/AppConnMgr.h"
 #include "shell/ForwardRequest.h"
+#include "skin/ImageCache.h"
 
 namespace {
 
@@ -69,8 +70,9 @@ int RunApplication(std::unique_ptr<plat::InstanceServer> server, HINSTANCE insta
 }
 
 void FinishRun() {
-    // The theme-image caches release their bitmaps and the cell history empties here once they exist.
+    DeleteCachedImages();
     CEventLogMgr::GetInstance()->Clear();
+    // The cell history empties here once it exists.
     // What still runs now is the event log's and the schedule engine's workers: windows are gone and the
     // volume is unmounted, so abandoning their commands loses nothing.
     WorkerThread::TerminateAll();
