@@ -134,6 +134,34 @@ int CDB::GetRecordCount() {
     return count;
 }
 
+void CDB::RunInTransaction(const std::function<void()>& writes) {
+    std::lock_guard guard(m_lock);
+    if (!m_volume.beginTransaction()) {
+        throw CExceptionDB(L"Error starting a change of the volume: %u", plat::db::DbVolume::lastError());
+    }
+    try {
+        writes();
+    } catch (...) {
+        RollBack();
+        throw;
+    }
+    if (!m_volume.commitTransaction()) {
+        // The volume rolled back what it could not keep; the caches still show it.
+        const std::uint32_t error = plat::db::DbVolume::lastError();
+        RollBack();
+        throw CExceptionDB(L"Error saving a change of the volume: %u", error);
+    }
+}
+
+void CDB::RollBack() {
+    if (m_volume.inTransaction() && !m_volume.rollbackTransaction()) {
+        TraceLog(kTraceError, L"Rollback of the volume failed: %u", plat::db::DbVolume::lastError());
+    }
+    for (CTable* table : m_tables) {
+        table->InvalidateCache();
+    }
+}
+
 void CDB::ExportXML() {
     CXmlDataFile file(*this, plat::HostPath(CXmlDataFile::kPhonePath));
     if (!file.Export()) {
@@ -160,7 +188,8 @@ void CDB::ImportXML() {
     AppHooks::SetWaitCursor(false);
     if (failed) {
         TraceLog(kTraceError, L"XML import stopped: %s", failure);
-        VornUtils::ErrorBox(0, AppHooks::GetText(L"ERROR READING FILE"));
+        // The reason names the place in the file, so the user can mend it.
+        VornUtils::ErrorBox(0, L"%s\n%s", AppHooks::GetText(L"ERROR READING FILE"), failure);
         return;
     }
     VornUtils::TextBox(0, AppHooks::GetText(L"MESSAGE_XML_IMPORT_SUCCESS"), CXmlDataFile::kPhonePath);

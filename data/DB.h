@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -58,6 +59,10 @@ public:
     // Adds what "\Tavrenolix.xml" holds to the tables; tells the user how it went.
     void ImportXML();
 
+    // Runs `writes` as one change of the volume: when it throws, nothing it wrote stays and every cache is
+    // read again; the exception goes on to the caller. A failed commit throws CExceptionDB, also unchanged.
+    void RunInTransaction(const std::function<void()>& writes);
+
     const std::filesystem::path& GetVolumePath() const { return m_volumePath; }
     bool IsMounted() const { return m_volume.isMounted(); }
 
@@ -67,6 +72,7 @@ public:
 
 private:
     void BuildTables();
+    void RollBack();
 
     std::recursive_mutex m_lock;
     std::filesystem::path m_volumePath;

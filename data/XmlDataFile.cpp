@@ -1,5 +1,5 @@
-// CXmlDataFile: export of the places cache with everything below each place, and the import that walks the
-// file in document order and inserts what it finds. Names of elements and attributes are the file's own.
+// CXmlDataFile: export of the places cache with everything below each place, and the import that reads and
+// checks the whole file, then inserts what it found in one transaction of the volume.
 #include "data/XmlDataFile.h"
 
 #include "data/DB.h"
@@ -8,6 +8,8 @@
 #include "data/TableLAC.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
+#include "data/XmlDataNames.h"
+#include "data/XmlImportReader.h"
 #include "foundation/ExceptionDB.h"
 #include "platform/xml/XmlDocument.h"
 
@@ -17,44 +19,9 @@
 #include <limits>
 #include <optional>
 
+using namespace XmlDataNames;
+
 namespace {
-
-constexpr const wchar_t* kRoot = L"Tavrenolix";
-constexpr const wchar_t* kPlace = L"place";
-constexpr const wchar_t* kCell = L"cell";
-constexpr const wchar_t* kLac = L"lac";
-constexpr const wchar_t* kSchedule = L"schedule";
-constexpr const wchar_t* kAction = L"action";
-constexpr const wchar_t* kId = L"id";
-constexpr const wchar_t* kName = L"name";
-constexpr const wchar_t* kDescription = L"description";
-constexpr const wchar_t* kImage = L"image";
-constexpr const wchar_t* kBeginHour = L"begin_hour";
-constexpr const wchar_t* kBeginMinute = L"begin_minute";
-constexpr const wchar_t* kEndHour = L"end_hour";
-constexpr const wchar_t* kEndMinute = L"end_minute";
-constexpr const wchar_t* kType = L"type";
-constexpr const wchar_t* kIntOps[] = {L"arg_int_1", L"arg_int_2", L"arg_int_3"};
-constexpr const wchar_t* kTextOps[] = {L"arg_char_1", L"arg_char_2", L"arg_char_3"};
-constexpr const wchar_t* kTimeParts[] = {L"year", L"month", L"day", L"hour", L"minute", L"second"};
-
-std::wstring TimeAttribute(int operand, const wchar_t* part) {
-    return L"arg_time_" + std::to_wstring(operand) + L"_" + part;
-}
-
-// The six written parts of a time, in the file's order.
-std::uint16_t* TimePart(plat::SystemTime& time, int index) {
-    std::uint16_t* parts[] = {&time.year, &time.month, &time.day, &time.hour, &time.minute, &time.second};
-    return parts[index];
-}
-
-std::optional<int> NumberAttribute(const plat::xml::XmlNode& element, const wchar_t* name) {
-    const std::optional<std::wstring> text = element.getAttribute(name);
-    if (!text) {
-        return std::nullopt;
-    }
-    return CXmlDataFile::ParseNumber(*text);
-}
 
 void ExportAction(const CStrAction& action, plat::xml::XmlNode& element) {
     element.setAttribute(kId, action.GetId());
@@ -68,10 +35,10 @@ void ExportAction(const CStrAction& action, plat::xml::XmlNode& element) {
         element.setAttribute(kTextOps[i], *textOps[i]);
     }
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
-    for (int operand = 0; operand < 3; ++operand) {
-        for (int part = 0; part < 6; ++part) {
+    for (int operand = 0; operand < kTimeOperands; ++operand) {
+        for (int part = 0; part < kTimePartCount; ++part) {
             element.setAttribute(TimeAttribute(operand + 1, kTimeParts[part]),
-                                 static_cast<std::int64_t>(*TimePart(times[operand], part)));
+                                 static_cast<std::int64_t>(TimePart(times[operand], part)));
         }
     }
 }
@@ -80,7 +47,7 @@ void ExportAction(const CStrAction& action, plat::xml::XmlNode& element) {
 
 CXmlDataFile::CXmlDataFile(CDB& db, std::filesystem::path file) : m_db(db), m_file(std::move(file)) {}
 
-int CXmlDataFile::ParseNumber(const std::wstring& text) {
+std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
     std::size_t i = 0;
     while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) {
         ++i;
@@ -90,14 +57,19 @@ int CXmlDataFile::ParseNumber(const std::wstring& text) {
         negative = text[i] == L'-';
         ++i;
     }
+    // Accumulated negative, so that the smallest int reads without overflow on the way.
     std::int64_t value = 0;
+    constexpr std::int64_t kLowest = std::numeric_limits<int>::min();
     for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        // Saturate rather than overflow: a number beyond 32 bits is not one the export writes.
-        value = std::min<std::int64_t>(value * 10 + (text[i] - L'0'), std::int64_t{1} << 32);
+        value = value * 10 - (text[i] - L'0');
+        if (value < kLowest) {
+            return std::nullopt;
+        }
     }
-    value = negative ? -value : value;
-    value = std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    return static_cast<int>(value);
+    if (!negative && -value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(negative ? value : -value);
 }
 
 bool CXmlDataFile::Export() {
@@ -147,120 +119,49 @@ void CXmlDataFile::Import() {
     if (!loaded) {
         throw CExceptionDB(L"Error reading %s: %s", m_file.wstring(), loaded.message());
     }
-    // The root's name is not checked: any document element holds the places.
-    for (const plat::xml::XmlNode& child : document.documentElement().childElements()) {
-        if (child.name() == kPlace) {
-            ImportPlace(child);
-        }
+    std::vector<CXmlImportPlace> places = CXmlImportReader(m_db).Read(document.documentElement());
+    m_db.RunInTransaction([&] { Store(places); });
+}
+
+void CXmlDataFile::Store(std::vector<CXmlImportPlace>& places) {
+    for (CXmlImportPlace& imported : places) {
+        StorePlace(imported);
     }
 }
 
-void CXmlDataFile::ImportPlace(const plat::xml::XmlNode& element) {
-    CStrPlace place;
-    place.Clear();
-    if (auto name = element.getAttribute(kName)) {
-        place.SetName(*name);
-    }
-    if (auto description = element.getAttribute(kDescription)) {
-        place.SetDescription(*description);
-    }
-    if (auto image = element.getAttribute(kImage)) {
-        place.SetImage(*image);
-    }
-    const std::optional<int> id = NumberAttribute(element, kId);
-    // A place without an id is not stored, and neither is what it holds: rows under no place would only
-    // make the database check fail.
-    if (!id) {
-        return;
-    }
-    if (*id != CStrPlace::kDefaultPlaceId) {
+void CXmlDataFile::StorePlace(CXmlImportPlace& imported) {
+    CStrPlace& place = imported.place;
+    if (!imported.isDefault) {
         m_db.GetPlaces()->Insert(place);
     } else {
         place.SetKey(CStrPlace::kDefaultPlaceId);
-        m_db.GetPlaces()->Update(place);
-    }
-    for (const plat::xml::XmlNode& child : element.childElements()) {
-        const std::wstring name = child.name();
-        if (name == kCell || name == kLac) {
-            std::unique_ptr<CStrLocation> location;
-            if (name == kCell) {
-                location = std::make_unique<CStrCell>();
-            } else {
-                location = std::make_unique<CStrLAC>();
-            }
-            location->SetPlace(place.GetKey());
-            location->SetValue(NumberAttribute(child, kId).value_or(0));
-            if (name == kCell) {
-                m_db.GetCells()->Insert(*location);
-            } else {
-                m_db.GetLACs()->Insert(*location);
-            }
-        } else if (name == kSchedule) {
-            ImportPeriod(child, place.GetKey());
+        CStrPlace existing;
+        existing.SetKey(CStrPlace::kDefaultPlaceId);
+        // Emptied tables have no default place: bring it back rather than leave its rows under no place.
+        if (m_db.GetPlaces()->FindAndFill(existing)) {
+            m_db.GetPlaces()->Update(place);
+        } else {
+            m_db.GetPlaces()->Insert(place);
         }
     }
-}
-
-void CXmlDataFile::ImportPeriod(const plat::xml::XmlNode& element, int placeId) {
-    CStrPeriod period;
-    period.SetIdPlace(placeId);
-    if (auto name = element.getAttribute(kName)) {
-        period.SetName(*name);
+    for (int value : imported.cells) {
+        CStrCell cell;
+        cell.SetValue(value);
+        cell.SetPlace(place.GetKey());
+        m_db.GetCells()->Insert(cell);
     }
-    plat::SystemTime begin;
-    plat::SystemTime end;
-    begin.hour = static_cast<std::uint16_t>(NumberAttribute(element, kBeginHour).value_or(0));
-    begin.minute = static_cast<std::uint16_t>(NumberAttribute(element, kBeginMinute).value_or(0));
-    end.hour = static_cast<std::uint16_t>(NumberAttribute(element, kEndHour).value_or(0));
-    end.minute = static_cast<std::uint16_t>(NumberAttribute(element, kEndMinute).value_or(0));
-    period.SetBegin(begin);
-    period.SetEnd(end);
-    m_db.GetPeriods()->Insert(period);
-    for (const plat::xml::XmlNode& child : element.childElements()) {
-        if (child.name() == kAction) {
-            ImportAction(child, period.GetKey());
+    for (int value : imported.lacs) {
+        CStrLAC lac;
+        lac.SetValue(value);
+        lac.SetPlace(place.GetKey());
+        m_db.GetLACs()->Insert(lac);
+    }
+    for (CXmlImportPeriod& period : imported.periods) {
+        period.period.SetIdPlace(place.GetKey());
+        m_db.GetPeriods()->Insert(period.period);
+        for (CStrAction& action : period.actions) {
+            action.SetIdPeriod(period.period.GetKey());
+            m_db.GetActions()->Insert(action);
         }
     }
-}
-
-void CXmlDataFile::ImportAction(const plat::xml::XmlNode& element, int periodId) {
-    CStrAction action;
-    action.Clear();
-    action.SetIdPeriod(periodId);
-    if (auto kind = NumberAttribute(element, kId)) {
-        action.SetId(*kind);
-    }
-    if (auto moment = NumberAttribute(element, kType)) {
-        action.SetType(*moment);
-    }
-    if (auto value = NumberAttribute(element, kIntOps[0])) {
-        action.SetIntOp1(*value);
-    }
-    if (auto value = NumberAttribute(element, kIntOps[1])) {
-        action.SetIntOp2(*value);
-    }
-    if (auto value = NumberAttribute(element, kIntOps[2])) {
-        action.SetIntOp3(*value);
-    }
-    if (auto text = element.getAttribute(kTextOps[0])) {
-        action.SetSzOp1(*text);
-    }
-    if (auto text = element.getAttribute(kTextOps[1])) {
-        action.SetSzOp2(*text);
-    }
-    if (auto text = element.getAttribute(kTextOps[2])) {
-        action.SetSzOp3(*text);
-    }
-    plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
-    for (int operand = 0; operand < 3; ++operand) {
-        for (int part = 0; part < 6; ++part) {
-            if (auto value = NumberAttribute(element, TimeAttribute(operand + 1, kTimeParts[part]).c_str())) {
-                *TimePart(times[operand], part) = static_cast<std::uint16_t>(*value);
-            }
-        }
-    }
-    action.SetStOp1(times[0]);
-    action.SetStOp2(times[1]);
-    action.SetStOp3(times[2]);
-    m_db.GetActions()->Insert(action);
 }

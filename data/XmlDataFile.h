@@ -3,10 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CDB;
 class CStrPlace;
+struct CXmlImportPlace;
 
 namespace plat::xml {
 class XmlNode;
@@ -19,22 +22,22 @@ public:
 
     CXmlDataFile(CDB& db, std::filesystem::path file);
 
-    // Writes every place; true when the file was saved.
+    // Writes every place; true when the file was saved (a failed save leaves the old file as it was).
     bool Export();
-    // Adds what the file holds to the tables (it deletes nothing). Throws CExceptionDB when the file cannot
-    // be loaded and passes on the first error of a table; what was stored before stays stored.
+    // Adds what the file holds to the tables (it deletes nothing). The whole file is read and checked
+    // first and then written in one transaction, so a file that cannot be loaded, holds a bad value or a
+    // cell or LAC the tables have already changes nothing: it throws CExceptionDB naming the place.
     void Import();
 
     // Appends to a "place" element the place's cells, LACs and periods with their actions.
     static void ExportPlaceChildren(CDB& db, const CStrPlace& place, plat::xml::XmlNode& element);
     // Decimal as the file writes it, read leniently: leading blanks, a sign, the leading digits; none gives
-    // 0.
-    static int ParseNumber(const std::wstring& text);
+    // 0. Nullopt for a number beyond 32 bits.
+    static std::optional<int> ParseNumber(const std::wstring& text);
 
 private:
-    void ImportPlace(const plat::xml::XmlNode& element);
-    void ImportPeriod(const plat::xml::XmlNode& element, int placeId);
-    void ImportAction(const plat::xml::XmlNode& element, int periodId);
+    void Store(std::vector<CXmlImportPlace>& places);
+    void StorePlace(CXmlImportPlace& imported);
 
     CDB& m_db;
     std::filesystem::path m_file;

@@ -47,6 +47,7 @@ constexpr std::uint32_t kErrorDupName = 52;          // the database exists alre
 constexpr std::uint32_t kErrorInvalidParameter =
     87; // malformed definition, unknown property, wrong type, missing not-null
 constexpr std::uint32_t kErrorDiskFull = 112;
+constexpr std::uint32_t kErrorBusy = 170;          // a transaction is open already
 constexpr std::uint32_t kErrorAlreadyExists = 183; // duplicate key, or a property defined twice
 constexpr std::uint32_t kErrorNoData = 232;        // a read with no current row
 constexpr std::uint32_t kErrorNoMoreItems = 259;   // a seek that reached no row

@@ -1,5 +1,6 @@
 // Database volumes over SQLite: one file per volume, a catalogue of databases and their properties, and
 // one table of rows (key and property blob). Rollback journal, so the closed file is the whole volume.
+// A caller's transaction wraps many writes; each write inside it is a savepoint of its own.
 #include "platform/propdb/DbVolume.h"
 
 #include "platform/propdb/RowCodec.h"
@@ -113,8 +114,10 @@ struct DbVolume::Impl {
     std::map<std::wstring, DatabaseInfo> databases;
     std::map<Handle, OpenDatabase> handles;
     std::uint64_t generation = 0; // bumped by every change of a row
+    bool transactionOpen = false; // a caller's transaction is open: writes nest as savepoints
 
     SqliteStatement begin, commit, rollback;
+    SqliteStatement savepoint, release, rollbackTo;
     SqliteStatement insertDatabase, insertProperty, updateNextAuto;
     SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
     SqliteStatement readRow, insertRow, updateRow, deleteRow;
@@ -124,6 +127,10 @@ struct DbVolume::Impl {
     bool prepareAll();
     bool loadCatalogue();
     bool execute(const char* sql);
+    int stepOnce(SqliteStatement& statement);
+    int beginWrite();
+    int finishWrite(int rc, bool begun);
+    bool endTransaction(bool keep);
 
     DatabaseInfo* infoOf(std::int64_t dbId);
     OpenDatabase* handleOf(Handle handle);
@@ -204,6 +211,9 @@ bool DbVolume::Impl::prepareAll() {
         {begin, "BEGIN IMMEDIATE"},
         {commit, "COMMIT"},
         {rollback, "ROLLBACK"},
+        {savepoint, "SAVEPOINT tvx_write"},
+        {release, "RELEASE tvx_write"},
+        {rollbackTo, "ROLLBACK TO tvx_write"},
         {insertDatabase, "INSERT INTO tvx_databases(name, type, sort_prop, next_auto) VALUES(?1, ?2, ?3, 0)"},
         {insertProperty, "INSERT INTO tvx_properties(db, prop, name, not_null) VALUES(?1, ?2, ?3, ?4)"},
         {updateNextAuto, "UPDATE tvx_databases SET next_auto = ?2 WHERE id = ?1"},
@@ -264,8 +274,9 @@ bool DbVolume::Impl::loadCatalogue() {
 
 void DbVolume::Impl::close() {
     for (SqliteStatement* statement :
-         {&begin, &commit, &rollback, &insertDatabase, &insertProperty, &updateNextAuto, &seekIndex,
-          &seekAfter, &seekOid, &seekKey, &readRow, &insertRow, &updateRow, &deleteRow}) {
+         {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo, &insertDatabase, &insertProperty,
+          &updateNextAuto, &seekIndex, &seekAfter, &seekOid, &seekKey, &readRow, &insertRow, &updateRow,
+          &deleteRow}) {
         statement->finalize();
     }
     sqlite3_close(connection); // nothing is left prepared, so the close cannot be refused
@@ -273,6 +284,53 @@ void DbVolume::Impl::close() {
     databases.clear();
     handles.clear();
     file.clear();
+    transactionOpen = false; // closing the connection rolled it back
+}
+
+int DbVolume::Impl::stepOnce(SqliteStatement& statement) {
+    SqliteStatement::Scope scope(statement);
+    return statement.step();
+}
+
+// One write's own all-or-nothing: a transaction of its own, or a savepoint in the caller's.
+int DbVolume::Impl::beginWrite() {
+    return stepOnce(transactionOpen ? savepoint : begin);
+}
+
+// Keeps the write when rc says it went through, else undoes it; returns the final result.
+int DbVolume::Impl::finishWrite(int rc, bool begun) {
+    if (rc == SQLITE_DONE) {
+        rc = stepOnce(transactionOpen ? release : commit);
+    }
+    if (rc == SQLITE_DONE || !begun) {
+        return rc;
+    }
+    if (transactionOpen) {
+        // Only this write goes; the caller's transaction stays open for its own decision.
+        stepOnce(rollbackTo);
+        stepOnce(release);
+    } else if (!sqlite3_get_autocommit(connection)) {
+        stepOnce(rollback);
+    }
+    return rc;
+}
+
+bool DbVolume::Impl::endTransaction(bool keep) {
+    int rc = keep ? stepOnce(commit) : SQLITE_DONE;
+    const bool committed = keep && rc == SQLITE_DONE;
+    if (!committed) {
+        // A commit that failed is rolled back too: the caller asked for all or nothing.
+        const int rolledBack = sqlite3_get_autocommit(connection) ? SQLITE_DONE : stepOnce(rollback);
+        rc = keep ? rc : rolledBack;
+        // Next numbers and databases created meanwhile are read back as the file holds them again.
+        ++generation;
+        if (!loadCatalogue()) {
+            transactionOpen = false;
+            return false;
+        }
+    }
+    transactionOpen = false;
+    return rc == SQLITE_DONE ? succeed() : fail(errorOfSqlite(rc));
 }
 
 DatabaseInfo* DbVolume::Impl::infoOf(std::int64_t dbId) {
@@ -334,14 +392,10 @@ bool DbVolume::Impl::createDatabase(const DatabaseSpec& spec) {
 }
 
 bool DbVolume::Impl::insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbId) {
-    {
-        SqliteStatement::Scope scope(begin);
-        const int rc = begin.step();
-        if (rc != SQLITE_DONE) {
-            return fail(errorOfSqlite(rc));
-        }
+    int rc = beginWrite();
+    if (rc != SQLITE_DONE) {
+        return fail(errorOfSqlite(rc));
     }
-    int rc = SQLITE_DONE;
     {
         SqliteStatement::Scope scope(insertDatabase);
         insertDatabase.bind(1, spec.name);
@@ -361,16 +415,8 @@ bool DbVolume::Impl::insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbI
         insertProperty.bind(4, static_cast<std::int64_t>(property.notNull ? 1 : 0));
         rc = insertProperty.step();
     }
-    if (rc == SQLITE_DONE) {
-        SqliteStatement::Scope scope(commit);
-        rc = commit.step();
-    }
-    if (rc != SQLITE_DONE) {
-        SqliteStatement::Scope scope(rollback);
-        rollback.step();
-        return fail(errorOfSqlite(rc));
-    }
-    return true;
+    rc = finishWrite(rc, true);
+    return rc == SQLITE_DONE || fail(errorOfSqlite(rc));
 }
 
 Oid DbVolume::Impl::landOn(OpenDatabase& open, SqliteStatement& statement) {
@@ -504,13 +550,10 @@ bool DbVolume::Impl::mergeValues(const DatabaseInfo& info, const std::vector<Pro
 Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto) {
     const std::string blob = EncodeRow(row);
     const std::int64_t key = row.at(info.sortKey).intValue;
-    int rc = SQLITE_DONE;
-    {
-        SqliteStatement::Scope scope(begin);
-        rc = begin.step();
-    }
+    int rc = beginWrite();
+    const bool begun = rc == SQLITE_DONE;
     Oid written = oid;
-    if (rc == SQLITE_DONE) {
+    if (begun) {
         SqliteStatement& statement = oid == 0 ? insertRow : updateRow;
         SqliteStatement::Scope scope(statement);
         statement.bind(1, oid == 0 ? info.id : static_cast<std::int64_t>(oid));
@@ -529,15 +572,8 @@ Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues&
         updateNextAuto.bind(2, nextAuto);
         rc = updateNextAuto.step();
     }
-    if (rc == SQLITE_DONE) {
-        SqliteStatement::Scope scope(commit);
-        rc = commit.step();
-    }
+    rc = finishWrite(rc, begun);
     if (rc != SQLITE_DONE) {
-        if (!sqlite3_get_autocommit(connection)) {
-            SqliteStatement::Scope scope(rollback);
-            rollback.step();
-        }
         fail(errorOfSqlite(rc));
         return 0;
     }
@@ -608,6 +644,43 @@ bool DbVolume::flush() {
 bool DbVolume::isMounted() const {
     std::lock_guard guard(m_impl->lock);
     return m_impl->connection != nullptr;
+}
+
+bool DbVolume::beginTransaction() {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        return fail(kErrorVolumeNotFound);
+    }
+    if (m_impl->transactionOpen) {
+        return fail(kErrorBusy);
+    }
+    const int rc = m_impl->stepOnce(m_impl->begin);
+    if (rc != SQLITE_DONE) {
+        return fail(errorOfSqlite(rc));
+    }
+    m_impl->transactionOpen = true;
+    return succeed();
+}
+
+bool DbVolume::commitTransaction() {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        return fail(kErrorVolumeNotFound);
+    }
+    return m_impl->transactionOpen ? m_impl->endTransaction(true) : fail(kErrorInvalidParameter);
+}
+
+bool DbVolume::rollbackTransaction() {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        return fail(kErrorVolumeNotFound);
+    }
+    return m_impl->transactionOpen ? m_impl->endTransaction(false) : fail(kErrorInvalidParameter);
+}
+
+bool DbVolume::inTransaction() const {
+    std::lock_guard guard(m_impl->lock);
+    return m_impl->transactionOpen;
 }
 
 bool DbVolume::createDatabase(const DatabaseSpec& spec) {

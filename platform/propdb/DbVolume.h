@@ -23,9 +23,18 @@ public:
     bool mount(const std::filesystem::path& file);
     // Closes every handle of the volume; later calls with them fail with kErrorInvalidHandle.
     bool unmount();
-    // Every write is already durable when it returns; flush only checks that the volume is mounted.
+    // Every write outside a transaction is already durable when it returns; flush only checks that the
+    // volume is mounted.
     bool flush();
     bool isMounted() const;
+
+    // Groups the writes that follow into one all-or-nothing change: nothing of them is in the file until
+    // commit, and rollback forgets every one of them (databases created meanwhile included). One level
+    // only: a second begin fails with kErrorBusy. Unmounting with a transaction open rolls it back.
+    bool beginTransaction();
+    bool commitTransaction();
+    bool rollbackTransaction();
+    bool inTransaction() const;
 
     bool createDatabase(const DatabaseSpec& spec);
     // Opens by name; sortKey 0 or the database's own sort key. A new handle every time, never reused.

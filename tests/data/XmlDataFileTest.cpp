@@ -1,5 +1,5 @@
 // Tests of the XML data file: export then import round trip, the import's reading rules (ids, missing
-// attributes, lenient numbers, foreign root), its failures, and the boxes of the database object.
+// attributes, lenient numbers, foreign root), the files it refuses whole, and the database object's boxes.
 #include "data/XmlDataFile.h"
 #include "../foundation/TempDeviceFolder.h"
 #include "data/DB.h"
@@ -12,6 +12,8 @@
 #include "foundation/ExceptionDB.h"
 #include "foundation/VornUtils.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Text.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +68,7 @@ void Fill(CDB& db) {
     db.GetPlaces()->Update(unknown);
     CStrPlace home(L"Home", L"My \"home\" & <garden>", L"home.png", CStrPlace::kNoId);
     db.GetPlaces()->Insert(home);
-    for (int value : {31, -2}) {
+    for (int value : {31, 2}) {
         CStrCell cell;
         cell.SetValue(value);
         cell.SetPlace(home.GetKey());
@@ -117,7 +119,7 @@ TEST_F(XmlDataFileTest, ExportThenImportGivesBackEverything) {
     std::vector<CStrCell> cells;
     m_db->GetCells()->GetAllRecordsForPlace(cells, home);
     ASSERT_EQ(cells.size(), 2u);
-    EXPECT_EQ(cells[0].GetValue(), -2);
+    EXPECT_EQ(cells[0].GetValue(), 2);
     EXPECT_EQ(cells[1].GetValue(), 31);
     std::vector<CStrLAC> lacs;
     m_db->GetLACs()->GetAllRecordsForPlace(lacs, home);
@@ -157,7 +159,7 @@ TEST_F(XmlDataFileTest, IntegersAreWrittenAsPlainDecimals) {
     text << std::ifstream(file).rdbuf();
     EXPECT_NE(text.str().find("arg_int_2=\"10000000\""), std::string::npos);
     EXPECT_NE(text.str().find("arg_int_3=\"-5\""), std::string::npos);
-    EXPECT_NE(text.str().find("<cell id=\"-2\""), std::string::npos);
+    EXPECT_NE(text.str().find("<cell id=\"31\""), std::string::npos);
     EXPECT_EQ(text.str().find("<Tavrenolix>") != std::string::npos, true);
 }
 
@@ -191,7 +193,7 @@ TEST_F(XmlDataFileTest, MissingActionAttributesKeepClearedValues) {
     plat::ScopedClock installed(clock);
     Import(R"(<Tavrenolix><place id="0"><schedule name="s" begin_hour=" +8x">)"
            R"(<action id="12" arg_char_1="a.txt" arg_time_1_month="2"/>)"
-           R"(<action id="13" arg_char_3="body" arg_int_2="-1"/></schedule></place></Tavrenolix>)");
+           R"(<action id="13" arg_char_3="body"/></schedule></place></Tavrenolix>)");
     const std::vector<CStrAction>& actions = *m_db->GetActions()->GetAllRecords();
     ASSERT_EQ(actions.size(), 2u);
     EXPECT_EQ(actions[0].GetSzOp1(), L"a.txt");
@@ -205,21 +207,8 @@ TEST_F(XmlDataFileTest, MissingActionAttributesKeepClearedValues) {
     EXPECT_EQ(m_db->GetPeriods()->GetAllRecords()->front().GetBegin().hour, 8);
 }
 
-TEST_F(XmlDataFileTest, DuplicateCellStopsTheImportAndKeepsWhatWasStored) {
-    const std::string text =
-        R"(<Tavrenolix><place name="A" id="1"><cell id="4"/></place>)"
-        R"(<place name="B" id="2"><cell id="4"/></place><place name="C" id="3"/></Tavrenolix>)";
-    EXPECT_THROW(Import(text), CExceptionDB);
-    std::vector<std::wstring> names;
-    for (const CStrPlace& place : Places()) {
-        names.push_back(place.GetName());
-    }
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"A", L"B", L"UNKNOWN"}));
-    EXPECT_EQ(m_db->GetCells()->GetAllRecords()->size(), 1u);
-}
-
-TEST_F(XmlDataFileTest, ParseNumberIsLenient) {
-    const std::pair<const wchar_t*, int> cases[] = {
+TEST_F(XmlDataFileTest, ParseNumberIsLenientButRefusesOverflow) {
+    const std::pair<const wchar_t*, std::optional<int>> cases[] = {
         {L"42", 42},
         {L"  -7", -7},
         {L"+3", 3},
@@ -228,9 +217,12 @@ TEST_F(XmlDataFileTest, ParseNumberIsLenient) {
         {L"", 0},
         {L"- 4", 0},
         {L"0010", 10},
-        {L"99999999999", 2147483647},
         {L"\t25", 25},
+        {L"2147483647", 2147483647},
         {L"-2147483648", -2147483647 - 1},
+        {L"2147483648", std::nullopt},
+        {L"-2147483649", std::nullopt},
+        {L"99999999999999999999999", std::nullopt},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(CXmlDataFile::ParseNumber(text), value) << std::wstring(text).size();
@@ -242,7 +234,7 @@ TEST_F(XmlDataFileTest, DatabaseObjectReportsImportAndExportInBoxes) {
     const std::filesystem::path file = plat::HostPath(CXmlDataFile::kPhonePath);
     m_db->ImportXML();
     ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes.back(), L"ERROR READING FILE");
+    EXPECT_EQ(m_boxes.back().rfind(L"ERROR READING FILE\n", 0), 0u);
 
     std::ofstream(file) << "<Tavrenolix><place id=\"0\" name=\"From file\"/></Tavrenolix>";
     m_db->ImportXML();
@@ -250,9 +242,11 @@ TEST_F(XmlDataFileTest, DatabaseObjectReportsImportAndExportInBoxes) {
     EXPECT_EQ(m_boxes.back(), L"MESSAGE_XML_IMPORT_SUCCESS");
     EXPECT_EQ(Places().front().GetName(), L"From file");
 
-    std::ofstream(file) << "<Tavrenolix><place id=\"0\"";
+    std::ofstream(file) << "<Tavrenolix><place id=\"0\"><schedule end_hour=\"24\"/></place></Tavrenolix>";
     m_db->ImportXML();
-    EXPECT_EQ(m_boxes.back(), L"ERROR READING FILE");
+    EXPECT_EQ(m_boxes.back(),
+              L"ERROR READING FILE\nplace 1, schedule 1: \"end_hour\" is \"24\", not 0 to 23");
+    EXPECT_EQ(Places().front().GetName(), L"From file");
 
     m_db->ExportXML();
     EXPECT_EQ(m_boxes.back(), L"DATA EXPORTED TO");
@@ -261,6 +255,169 @@ TEST_F(XmlDataFileTest, DatabaseObjectReportsImportAndExportInBoxes) {
 
 TEST_F(XmlDataFileTest, FailedExportIsReportedAsAnError) {
     EXPECT_FALSE(CXmlDataFile(*m_db, m_folder / "missing" / "Tavrenolix.xml").Export());
+}
+
+TEST_F(XmlDataFileTest, DatabaseObjectNamesTheFileWhenTheExportFails) {
+    TempDeviceFolder device;
+    // A folder where the file should be: the save cannot replace it.
+    std::filesystem::create_directories(plat::HostPath(CXmlDataFile::kPhonePath) / "blocked");
+    m_db->ExportXML();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes.back(), L"Error writing file \\Tavrenolix.xml");
+}
+
+std::string Normalised(const std::filesystem::path& file) {
+    plat::xml::XmlDocument document;
+    EXPECT_TRUE(document.load(file)) << file;
+    return document.toString();
+}
+
+TEST_F(XmlDataFileTest, RoundTripFixtureComesBackTheSame) {
+    const std::filesystem::path fixture =
+        std::filesystem::path(TVX_SOURCE_DIR) / "tests" / "fixtures" / "data" / "roundtrip.xml";
+    StartEmptyDatabase();
+    CXmlDataFile(*m_db, fixture).Import();
+    const std::filesystem::path exported = m_folder / "again.xml";
+    ASSERT_TRUE(CXmlDataFile(*m_db, exported).Export());
+    EXPECT_EQ(Normalised(exported), Normalised(fixture));
+    int count = 0;
+    EXPECT_TRUE(m_db->CheckDB(count));
+    EXPECT_EQ(count, 3 + 3 + 3 + 4 + 17); // places, lacs, cells, periods, actions
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::stringstream bytes;
+    bytes << std::ifstream(file, std::ios::binary).rdbuf();
+    return bytes.str();
+}
+
+// Places, then the other tables' trace forms, in cache order.
+std::vector<std::wstring> Content(CDB& db) {
+    std::vector<std::wstring> rows;
+    for (const CStrPlace& row : db.GetPlaces()->CopyAllRecords()) {
+        rows.push_back(row.GetName() + L"|" + row.GetDescription() + L"|" + std::to_wstring(row.GetKey()));
+    }
+    for (const CStrCell& row : db.GetCells()->CopyAllRecords()) {
+        rows.push_back(row.ToString());
+    }
+    for (const CStrLAC& row : db.GetLACs()->CopyAllRecords()) {
+        rows.push_back(row.ToString());
+    }
+    for (const CStrPeriod& row : db.GetPeriods()->CopyAllRecords()) {
+        rows.push_back(row.ToString());
+    }
+    for (const CStrAction& row : db.GetActions()->CopyAllRecords()) {
+        rows.push_back(row.ToString());
+    }
+    return rows;
+}
+
+struct RefusedFile {
+    const char* what;
+    std::string text;
+    std::wstring reason; // the start of the error: where in the file, and what
+};
+
+// Valid places first, so that each refusal comes after rows that would already have been written.
+const std::string kGoodStart = R"(<?xml version="1.0"?><Tavrenolix><place id="0" name="New default"/>)"
+                               R"(<place name="P1" id="5"><cell id="40"/><lac id="50"/>)"
+                               R"(<schedule name="s" begin_hour="8"><action id="2"/></schedule></place>)";
+
+std::string Refused(const std::string& badPlace) {
+    return kGoodStart + badPlace + "</Tavrenolix>";
+}
+
+const RefusedFile kRefusedFiles[] = {
+    {"unclosed element", kGoodStart + R"(<place id="3">)", L"Error reading"},
+    {"mismatched tag", kGoodStart + "</place></Tavrenolix>", L"Error reading"},
+    {"not XML", "no markup at all", L"Error reading"},
+    {"cell in the table already", Refused(R"(<place id="9"><cell id="31"/></place>)"),
+     L"place 3, cell 1: \"id\" is \"31\", which another place holds already"},
+    {"cell twice in the file", Refused(R"(<place id="9"><cell id="40"/></place>)"), L"place 3, cell 1:"},
+    {"LAC twice in the file", Refused(R"(<place id="9"><lac id="7"/><lac id="7"/></place>)"),
+     L"place 3, lac 2:"},
+    {"cell 0", Refused(R"(<place id="9"><cell id="0"/></place>)"),
+     L"place 3, cell 1: \"id\" is \"0\", not above 0"},
+    {"negative LAC", Refused(R"(<place id="9"><lac id="-4"/></place>)"), L"place 3, lac 1:"},
+    {"cell without id", Refused(R"(<place id="9"><cell/></place>)"), L"place 3, cell 1: \"id\" is missing"},
+    {"hour 24", Refused(R"(<place id="9"><schedule begin_hour="24"/></place>)"),
+     L"place 3, schedule 1: \"begin_hour\" is \"24\", not 0 to 23"},
+    {"minute 60", Refused(R"(<place id="9"><schedule end_minute="60"/></place>)"), L"place 3, schedule 1:"},
+    {"negative hour", Refused(R"(<place id="9"><schedule end_hour="-1"/></place>)"), L"place 3, schedule 1:"},
+    {"mask digit 2", Refused(R"(<place id="9"><schedule><action arg_int_2="12"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1: \"arg_int_2\" is \"12\", not a weekday mask"},
+    {"mask of nine digits",
+     Refused(R"(<place id="9"><schedule><action arg_int_2="111111111"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1:"},
+    {"negative mask", Refused(R"(<place id="9"><schedule><action arg_int_2="-1"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1:"},
+    {"number beyond 32 bits",
+     Refused(R"(<place id="9"><schedule><action arg_int_1="4294967296"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1: \"arg_int_1\" is \"4294967296\", too large a number"},
+    {"place id beyond 32 bits", Refused(R"(<place id="-99999999999"/>)"), L"place 3: \"id\""},
+    {"month 13", Refused(R"(<place id="9"><schedule><action arg_time_2_month="13"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1: \"arg_time_2_*\" make no valid date and time"},
+    {"February 30",
+     Refused(
+         R"(<place id="9"><schedule><action arg_time_3_month="2" arg_time_3_day="30"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1: \"arg_time_3_*\""},
+    {"time part beyond 16 bits",
+     Refused(R"(<place id="9"><schedule><action arg_time_1_year="70000"/></schedule></place>)"),
+     L"place 3, schedule 1, action 1: \"arg_time_1_year\" is \"70000\", not 0 to 65535"},
+};
+
+TEST_F(XmlDataFileTest, RefusedFileLeavesTheVolumeAsItWasAndSaysWhere) {
+    auto clock = std::make_shared<plat::VirtualClock>(plat::SystemTime{2031, 1, 0, 31, 12, 0, 0, 0});
+    plat::ScopedClock installed(clock);
+    Fill(*m_db);
+    const std::filesystem::path volume = m_db->GetVolumePath();
+    const std::string bytesBefore = ReadBytes(volume);
+    const std::vector<std::wstring> contentBefore = Content(*m_db);
+    for (const RefusedFile& refused : kRefusedFiles) {
+        SCOPED_TRACE(refused.what);
+        std::wstring reason;
+        try {
+            Import(refused.text);
+            ADD_FAILURE() << "imported";
+        } catch (const CExceptionDB& error) {
+            reason = error.GetMessage();
+        }
+        EXPECT_EQ(reason.rfind(refused.reason, 0), 0u) << plat::WideToUtf8(reason);
+        EXPECT_EQ(ReadBytes(volume), bytesBefore);
+        EXPECT_EQ(Content(*m_db), contentBefore);
+    }
+}
+
+TEST_F(XmlDataFileTest, TruncatedExportLeavesTheVolumeAsItWas) {
+    Fill(*m_db);
+    const std::filesystem::path file = m_folder / "export.xml";
+    ASSERT_TRUE(CXmlDataFile(*m_db, file).Export());
+    const std::string whole = ReadBytes(file);
+    const std::string bytesBefore = ReadBytes(m_db->GetVolumePath());
+    for (std::size_t length : {whole.size() / 2, whole.size() - 4}) {
+        EXPECT_THROW(Import(whole.substr(0, length)), CExceptionDB) << length;
+        EXPECT_EQ(ReadBytes(m_db->GetVolumePath()), bytesBefore);
+    }
+}
+
+TEST_F(XmlDataFileTest, DefaultPlaceMissingFromEmptiedTablesIsBroughtBack) {
+    m_db->DeleteAll();
+    Import(R"(<Tavrenolix><place id="0" name="Back"><lac id="3"/></place></Tavrenolix>)");
+    const std::vector<CStrPlace> places = Places();
+    ASSERT_EQ(places.size(), 1u);
+    EXPECT_EQ(places[0].GetKey(), 0);
+    EXPECT_EQ(places[0].GetName(), L"Back");
+    int count = 0;
+    EXPECT_TRUE(m_db->CheckDB(count));
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(XmlDataFileTest, LongPlaceTextsAreCutToTheTableLimit) {
+    const std::wstring longName(150, L'\u00f1');
+    Import("<Tavrenolix><place id=\"4\" name=\"" + plat::WideToUtf8(longName) + "\"/></Tavrenolix>");
+    const std::vector<CStrPlace> places = Places();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[1].GetName(), longName.substr(0, CTablePlaces::kMaxText)); // after "UNKNOWN"
 }
 
 } // namespace

@@ -1,0 +1,226 @@
+// CXmlImportReader: the reading rules of the data file (lenient decimals, absent attributes keep the
+// record's cleared values) and the checks that refuse a file before any row of it is written.
+#include "data/XmlImportReader.h"
+
+#include "data/DB.h"
+#include "data/TableCell.h"
+#include "data/TableLAC.h"
+#include "data/TablePlaces.h"
+#include "data/XmlDataFile.h"
+#include "data/XmlDataNames.h"
+#include "foundation/ExceptionDB.h"
+#include "platform/xml/XmlNode.h"
+
+#include <cstdint>
+#include <optional>
+
+using namespace XmlDataNames;
+
+namespace {
+
+constexpr int kLastHour = 23;
+constexpr int kLastMinute = 59;
+constexpr int kMaskDigits = 8;
+constexpr int kLargestTimePart = 0xFFFF;
+constexpr int kAbsent = -1;              // below every range that Ranged checks here
+constexpr std::size_t kQuotedChars = 24; // enough of a bad value to recognise it in the file
+
+[[noreturn]] void Refuse(const std::wstring& where, const std::wstring& problem) {
+    throw CExceptionDB(L"%s: %s", where, problem);
+}
+
+std::wstring Quoted(const wchar_t* attribute, const std::wstring& text) {
+    const std::wstring shown = text.size() > kQuotedChars ? text.substr(0, kQuotedChars) + L"..." : text;
+    return std::wstring(L"\"") + attribute + L"\" is \"" + shown + L"\"";
+}
+
+// The attribute read as the file's decimals, absent as nullopt; a number beyond 32 bits refuses the file.
+std::optional<int> Number(const plat::xml::XmlNode& element, const wchar_t* attribute,
+                          const std::wstring& where) {
+    const std::optional<std::wstring> text = element.getAttribute(attribute);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::optional<int> value = CXmlDataFile::ParseNumber(*text);
+    if (!value) {
+        Refuse(where, Quoted(attribute, *text) + L", too large a number");
+    }
+    return value;
+}
+
+// An attribute that must lie in [low, high]; absent gives `absent`.
+int Ranged(const plat::xml::XmlNode& element, const wchar_t* attribute, const std::wstring& where, int low,
+           int high, int absent) {
+    const std::optional<int> value = Number(element, attribute, where);
+    if (!value) {
+        return absent;
+    }
+    if (*value < low || *value > high) {
+        Refuse(where, Quoted(attribute, *element.getAttribute(attribute)) + L", not " + std::to_wstring(low) +
+                          L" to " + std::to_wstring(high));
+    }
+    return *value;
+}
+
+// The weekday mask reads as at most eight decimal digits, each 0 or 1.
+bool IsWeekdayMask(int value) {
+    if (value < 0) {
+        return false;
+    }
+    const std::wstring digits = std::to_wstring(value);
+    return digits.size() <= static_cast<std::size_t>(kMaskDigits) &&
+           digits.find_first_not_of(L"01") == std::wstring::npos;
+}
+
+std::wstring Child(const std::wstring& where, const wchar_t* name, int index) {
+    return where + L", " + name + L" " + std::to_wstring(index);
+}
+
+} // namespace
+
+CXmlImportReader::CXmlImportReader(CDB& db) {
+    for (const CStrCell& cell : db.GetCells()->CopyAllRecords()) {
+        m_cells.insert(cell.GetValue());
+    }
+    for (const CStrLAC& lac : db.GetLACs()->CopyAllRecords()) {
+        m_lacs.insert(lac.GetValue());
+    }
+}
+
+std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& root) {
+    std::vector<CXmlImportPlace> places;
+    int index = 0;
+    // The root's name is not checked: any document element holds the places.
+    for (const plat::xml::XmlNode& child : root.childElements()) {
+        if (child.name() == kPlace) {
+            ReadPlace(child, Child(L"", kPlace, ++index).substr(2), places);
+        }
+    }
+    return places;
+}
+
+void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const std::wstring& where,
+                                 std::vector<CXmlImportPlace>& places) {
+    const std::optional<int> id = Number(element, kId, where);
+    // A place without an id is not stored, and neither is what it holds: rows under no place would only
+    // make the database check fail.
+    if (!id) {
+        return;
+    }
+    CXmlImportPlace imported;
+    imported.isDefault = *id == CStrPlace::kDefaultPlaceId;
+    CStrPlace& place = imported.place;
+    place.Clear();
+    if (auto name = element.getAttribute(kName)) {
+        place.SetName(name->substr(0, CTablePlaces::kMaxText));
+    }
+    if (auto description = element.getAttribute(kDescription)) {
+        place.SetDescription(description->substr(0, CTablePlaces::kMaxText));
+    }
+    if (auto image = element.getAttribute(kImage)) {
+        place.SetImage(image->substr(0, CTablePlaces::kMaxText));
+    }
+    int cells = 0;
+    int lacs = 0;
+    int schedules = 0;
+    for (const plat::xml::XmlNode& child : element.childElements()) {
+        const std::wstring name = child.name();
+        if (name == kCell) {
+            imported.cells.push_back(ReadLocation(child, Child(where, kCell, ++cells), m_cells));
+        } else if (name == kLac) {
+            imported.lacs.push_back(ReadLocation(child, Child(where, kLac, ++lacs), m_lacs));
+        } else if (name == kSchedule) {
+            imported.periods.push_back(ReadPeriod(child, Child(where, kSchedule, ++schedules)));
+        }
+    }
+    places.push_back(std::move(imported));
+}
+
+int CXmlImportReader::ReadLocation(const plat::xml::XmlNode& element, const std::wstring& where,
+                                   std::set<int>& taken) {
+    const std::optional<int> value = Number(element, kId, where);
+    if (!value || *value <= 0) {
+        Refuse(where,
+               value ? Quoted(kId, *element.getAttribute(kId)) + L", not above 0" : L"\"id\" is missing");
+    }
+    // A value belongs to one place only; the table would refuse it half-way through the writing.
+    if (!taken.insert(*value).second) {
+        Refuse(where, Quoted(kId, *element.getAttribute(kId)) + L", which another place holds already");
+    }
+    return *value;
+}
+
+CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element, const std::wstring& where) {
+    CXmlImportPeriod imported;
+    CStrPeriod& period = imported.period;
+    if (auto name = element.getAttribute(kName)) {
+        period.SetName(*name);
+    }
+    plat::SystemTime begin;
+    plat::SystemTime end;
+    begin.hour = static_cast<std::uint16_t>(Ranged(element, kBeginHour, where, 0, kLastHour, 0));
+    begin.minute = static_cast<std::uint16_t>(Ranged(element, kBeginMinute, where, 0, kLastMinute, 0));
+    end.hour = static_cast<std::uint16_t>(Ranged(element, kEndHour, where, 0, kLastHour, 0));
+    end.minute = static_cast<std::uint16_t>(Ranged(element, kEndMinute, where, 0, kLastMinute, 0));
+    period.SetBegin(begin);
+    period.SetEnd(end);
+    int actions = 0;
+    for (const plat::xml::XmlNode& child : element.childElements()) {
+        if (child.name() == kAction) {
+            imported.actions.push_back(ReadAction(child, Child(where, kAction, ++actions)));
+        }
+    }
+    return imported;
+}
+
+CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const std::wstring& where) {
+    CStrAction action;
+    action.Clear();
+    if (auto kind = Number(element, kId, where)) {
+        action.SetId(*kind);
+    }
+    if (auto moment = Number(element, kType, where)) {
+        action.SetType(*moment);
+    }
+    if (auto value = Number(element, kIntOps[0], where)) {
+        action.SetIntOp1(*value);
+    }
+    if (auto mask = Number(element, kIntOps[1], where)) {
+        if (!IsWeekdayMask(*mask)) {
+            Refuse(where, Quoted(kIntOps[1], *element.getAttribute(kIntOps[1])) +
+                              L", not a weekday mask of at most eight digits 0 or 1");
+        }
+        action.SetIntOp2(*mask);
+    }
+    if (auto value = Number(element, kIntOps[2], where)) {
+        action.SetIntOp3(*value);
+    }
+    if (auto text = element.getAttribute(kTextOps[0])) {
+        action.SetSzOp1(*text);
+    }
+    if (auto text = element.getAttribute(kTextOps[1])) {
+        action.SetSzOp2(*text);
+    }
+    if (auto text = element.getAttribute(kTextOps[2])) {
+        action.SetSzOp3(*text);
+    }
+    // Absent parts keep the time of the import, which Clear gave every operand.
+    plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
+    for (int operand = 0; operand < kTimeOperands; ++operand) {
+        for (int part = 0; part < kTimePartCount; ++part) {
+            const std::wstring attribute = TimeAttribute(operand + 1, kTimeParts[part]);
+            const int value = Ranged(element, attribute.c_str(), where, 0, kLargestTimePart, kAbsent);
+            if (value != kAbsent) {
+                TimePart(times[operand], part) = static_cast<std::uint16_t>(value);
+            }
+        }
+        // The store keeps times as file times: one that does not convert would come back as another.
+        if (!plat::IsValidSystemTime(times[operand])) {
+            Refuse(where, L"\"" + TimeAttribute(operand + 1, L"*") + L"\" make no valid date and time");
+        }
+    }
+    action.SetStOp1(times[0]);
+    action.SetStOp2(times[1]);
+    action.SetStOp3(times[2]);
+    return action;
+}

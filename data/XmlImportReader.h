@@ -1,0 +1,51 @@
+// CXmlImportReader: turns a loaded XML data file into the records it describes and checks every value
+// first, so that a file with one bad value is refused whole, naming where in the file the value is.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/StrAction.h"
+#include "data/StrPeriod.h"
+#include "data/StrPlace.h"
+
+class CDB;
+
+namespace plat::xml {
+class XmlNode;
+}
+
+// A "schedule" element: the period (its place and Id still to come) and its actions in file order.
+struct CXmlImportPeriod {
+    CStrPeriod period;
+    std::vector<CStrAction> actions;
+};
+
+// A "place" element with what it holds. The default place (id 0) is updated, any other one inserted.
+struct CXmlImportPlace {
+    CStrPlace place;
+    bool isDefault = false;
+    std::vector<int> cells;
+    std::vector<int> lacs;
+    std::vector<CXmlImportPeriod> periods;
+};
+
+class CXmlImportReader {
+public:
+    // The cells and LACs the tables hold already: the file may not bring them again.
+    explicit CXmlImportReader(CDB& db);
+
+    // Every place of the document element, in file order. Throws CExceptionDB at the first bad value.
+    std::vector<CXmlImportPlace> Read(const plat::xml::XmlNode& root);
+
+private:
+    void ReadPlace(const plat::xml::XmlNode& element, const std::wstring& where,
+                   std::vector<CXmlImportPlace>& places);
+    int ReadLocation(const plat::xml::XmlNode& element, const std::wstring& where, std::set<int>& taken);
+    CXmlImportPeriod ReadPeriod(const plat::xml::XmlNode& element, const std::wstring& where);
+    CStrAction ReadAction(const plat::xml::XmlNode& element, const std::wstring& where);
+
+    std::set<int> m_cells; // held by the table or met earlier in the file
+    std::set<int> m_lacs;
+};
