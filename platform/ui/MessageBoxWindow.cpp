@@ -6,6 +6,7 @@
 #include "platform/ui/ButtonControl.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowManager.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 
@@ -165,8 +166,11 @@ int MessageBoxWindow::Run() {
     if (disabledOwner) {
         EnableWindow(m_owner, false);
     }
+    // A box of a worker thread does not take the activation from another thread's window: that would
+    // send to a thread that may be waiting for this one.
+    const bool activates = !previousActive || WindowManager::Get().isOwnedByCurrentThread(previousActive);
     if (create()) {
-        ShowWindow(m_window, SW_SHOWNORMAL);
+        ShowWindow(m_window, activates ? SW_SHOWNORMAL : SW_SHOWNA);
         UpdateWindow(m_window);
         if (currentResponder()) {
             PostMessage(m_window, kMsgAskResponder, 0, 0);
@@ -182,10 +186,10 @@ int MessageBoxWindow::Run() {
     if (disabledOwner) {
         EnableWindow(m_owner, true);
     }
-    if (previousActive && IsWindow(previousActive)) {
+    if (activates && previousActive && IsWindow(previousActive)) {
         SetActiveWindow(previousActive);
     }
-    if (previousFocus && IsWindow(previousFocus)) {
+    if (activates && previousFocus && IsWindow(previousFocus)) {
         SetFocus(previousFocus);
     }
     return m_answer;

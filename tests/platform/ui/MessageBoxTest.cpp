@@ -116,6 +116,16 @@ TEST_F(MessageBoxTest, ABoxWorksOnAThreadWithoutWindowsAndWithoutOwner) {
     EXPECT_EQ(answer, IDNO);
 }
 
+TEST_F(MessageBoxTest, AWorkersBoxLeavesTheActivationOfAnotherThreadsWindowAlone) {
+    const HWND main = recorder.topLevel();
+    SetActiveWindow(main);
+    SetMessageBoxResponder([](const MessageBoxInfo&) { return IDOK; });
+    // This thread reads no messages while it waits: a box that sent it WM_ACTIVATE would never end.
+    std::thread worker([] { MessageBox({}, L"from a worker", L"", MB_OK); });
+    worker.join();
+    EXPECT_EQ(GetActiveWindow(), main);
+}
+
 TEST_F(MessageBoxTest, TheUtilityLibrarysBoxesAreOwnedByTheActiveWindow) {
     BoxFunction installed;
     InstallMessageBoxHook([&](BoxFunction function) { installed = std::move(function); });
