@@ -7,8 +7,11 @@
 #include "foundation/Mgr.h"
 
 CAppConnMgr::CAppConnMgr() {
-    // The members are built; the managers that come later add here: the Wi-Fi manager on the heap and
-    // the cell history (CCellHistory::GetInstance).
+    // The phone manager drives the vibrator that faults use in debug mode.
+    AppHooks hooks = *AppHooks::Current();
+    hooks.vibrate = [](int milliseconds) { CMobilePhoneMgr::Vibrate(milliseconds); };
+    AppHooks::Install(std::move(hooks));
+    // The Wi-Fi manager is made here on the heap, and the cell history (CCellHistory::GetInstance).
 }
 
 CAppConnMgr::~CAppConnMgr() {
@@ -27,15 +30,18 @@ CAppConnMgr::~CAppConnMgr() {
 bool CAppConnMgr::InitGUI() {
     AppHooks::SetWaitCursor(true);
     m_db.OpenDB();
-    // Managers are initialised here in this order: phone radio, mail and SMS, Wi-Fi (then its forced
+    CMobilePhoneMgr::SetAppInstance(GetHInstance());
+    m_phoneMgr.Initialize();
+    // The other managers are initialised here in this order: mail and SMS, Wi-Fi (then its forced
     // refresh), data connections, power state, radio band, call forwarding, ringer, location, backlight,
     // infrared beam.
     m_mainWindow = std::make_unique<CPlainMainWindow>();
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
-    // exists (its stack events post to it); the band manager listens to the phone manager; the timer
-    // receivers are added in this order: phone radio, Wi-Fi, data connections, radio band, ringer,
-    // location, Bluetooth, then the schedule engine.
+    // exists (its stack events post to it); the band manager listens to the phone manager.
+    // Timer receivers, in this order: phone radio, then Wi-Fi, data connections, radio band, ringer,
+    // location, Bluetooth and the schedule engine as they come.
+    m_mainWindow->AddTimerListener(&m_phoneMgr);
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
     if (created)

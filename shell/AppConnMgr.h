@@ -7,6 +7,7 @@
 #include "data/DB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
+#include "managers/MobilePhoneMgr.h"
 #include "shell/App.h"
 #include "shell/PlainMainWindow.h"
 
@@ -23,6 +24,7 @@ public:
 
     CDB& GetDB() { return m_db; }
     CStateBroker& GetBroker() { return m_broker; }
+    CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
 
 private:
     // Members in construction order. Those not listed yet come with their own parts, in these places.
@@ -31,7 +33,7 @@ private:
     // 3. Bluetooth manager (CBTMgr)
     // 4. mail and SMS manager (CMessageMgr)
     // 5. power-state manager (CCpuMgr)
-    // 6. phone-radio manager (CMobilePhoneMgr)
+    CMobilePhoneMgr m_phoneMgr; // 6.
     // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
     // 8. data-connections manager (CConnectionsMgr)
     // 9. radio-band manager (CBandMgr)
