@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace plat::ui {
 
@@ -144,6 +145,8 @@ bool Screen::SetSize(int width, int height) {
     }
     const RECT oldBounds = bounds();
     const RECT oldWork = workArea();
+    const RECT oldTopBar = topBarRect();
+    const RECT oldSoftKeyBar = softKeyBarRect();
     ScreenBackend* backend = nullptr;
     {
         std::lock_guard lock(m_mutex);
@@ -169,6 +172,14 @@ bool Screen::SetSize(int width, int height) {
     for (HWND hwnd : workAreaWindows) {
         SetWindowPos(hwnd, {}, newWork.left, newWork.top, newWork.width(), newWork.height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The shell's own strips (tray icons, soft-key bars) follow the bars.
+    for (const auto& [oldRect, newRect] :
+         {std::pair{oldTopBar, topBarRect()}, std::pair{oldSoftKeyBar, softKeyBarRect()}}) {
+        for (HWND hwnd : WindowManager::Get().topLevelsWithRect(oldRect)) {
+            SetWindowPos(hwnd, {}, newRect.left, newRect.top, newRect.width(), newRect.height(),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     return true;
 }

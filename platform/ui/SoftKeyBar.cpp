@@ -256,12 +256,6 @@ void SoftKeyBar::watchOwner(HWND owner) {
                 BringWindowToTop(bar);
             }
             break;
-        case WM_SIZE:
-            if (bar) {
-                const RECT strip = Screen::Get().softKeyBarRect();
-                MoveWindow(bar, strip.left, strip.top, strip.width(), strip.height(), true);
-            }
-            break;
         case WM_DESTROY: {
             {
                 std::lock_guard lock(s_mutex);

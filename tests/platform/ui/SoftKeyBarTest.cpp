@@ -140,6 +140,14 @@ TEST_F(SoftKeyBarTest, TheBarFollowsItsWindow) {
     EXPECT_EQ(SHFindMenuBar(owner), HWND{});
 }
 
+TEST_F(SoftKeyBarTest, TheBarFollowsTheStripWhenTheScreenTurns) {
+    ASSERT_TRUE(Screen::Get().Rotate());
+    RECT rect;
+    ASSERT_TRUE(GetWindowRect(bar, rect));
+    EXPECT_EQ(rect, Screen::Get().softKeyBarRect());
+    EXPECT_EQ(rect.width(), 320);
+}
+
 TEST_F(SoftKeyBarTest, AMissingResourceMakesNoBar) {
     SHMENUBARINFO info{owner, 999, {}};
     EXPECT_FALSE(SHCreateMenuBar(info));
