@@ -128,10 +128,20 @@ void PopupMenu::layout(Level& level, POINT anchor, bool rightAligned, bool botto
     const RECT screen = Screen::Get().bounds();
     const int width = std::min(
         screen.width(), std::max(kMinimumWidth, textWidth + kCheckWidth + kArrowWidth + 2 * kTextPadding));
+    // A menu taller than the screen gets lower items, so that every one of them can still be tapped.
+    int separators = 0;
+    for (const MenuItem& item : level.items) {
+        separators += (item.flags & MF_SEPARATOR) != 0 ? 1 : 0;
+    }
+    const int texts = static_cast<int>(level.items.size()) - separators;
+    int itemHeight = m_itemHeight;
+    if (texts > 0 && 2 + separators * m_separatorHeight + texts * itemHeight > screen.height()) {
+        itemHeight = std::max(1, (screen.height() - 2 - separators * m_separatorHeight) / texts);
+    }
     int top = 1;
     level.rects.clear();
     for (const MenuItem& item : level.items) {
-        const int height = (item.flags & MF_SEPARATOR) != 0 ? m_separatorHeight : m_itemHeight;
+        const int height = (item.flags & MF_SEPARATOR) != 0 ? m_separatorHeight : itemHeight;
         level.rects.push_back(RECT{1, top, width - 1, top + height});
         top += height;
     }

@@ -109,5 +109,15 @@ TEST_F(PopupMenuTest, TheMenuStaysOnTheScreenAndGoesAwayAfterwards) {
     EXPECT_EQ(GetCapture(), HWND{});
 }
 
+TEST_F(PopupMenuTest, AMenuTallerThanTheScreenKeepsEveryItemWithinReach) {
+    const HMENU tall = CreatePopupMenu();
+    for (UINT id = 1; id <= 30; ++id) {
+        AppendMenu(tall, MF_STRING, id, L"Item");
+    }
+    script({[&] { tapItem(tall, 29); }});
+    EXPECT_EQ(TrackPopupMenu(tall, TPM_RETURNCMD, 0, 0, owner), 30u);
+    DestroyMenu(tall);
+}
+
 } // namespace
 } // namespace plat::ui::test
