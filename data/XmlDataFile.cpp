@@ -18,6 +18,8 @@
 #include <cwctype>
 #include <limits>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 using namespace XmlDataNames;
 
@@ -42,6 +44,71 @@ void ExportAction(const CStrAction& action, plat::xml::XmlNode& element) {
         }
     }
 }
+
+void ExportPeriod(const CStrPeriod& period, plat::xml::XmlNode& schedule) {
+    schedule.setAttribute(kName, period.GetName());
+    schedule.setAttribute(kBeginHour, static_cast<std::int64_t>(period.GetBegin().hour));
+    schedule.setAttribute(kBeginMinute, static_cast<std::int64_t>(period.GetBegin().minute));
+    schedule.setAttribute(kEndHour, static_cast<std::int64_t>(period.GetEnd().hour));
+    schedule.setAttribute(kEndMinute, static_cast<std::int64_t>(period.GetEnd().minute));
+}
+
+// Every row below the places, read once and grouped by owner in the tables' own order, so that an export
+// walks each table once instead of once per place and per period.
+class ExportRows {
+public:
+    explicit ExportRows(CDB& db)
+        : m_cells(db.GetCells()->CopyAllRecords()), m_lacs(db.GetLACs()->CopyAllRecords()),
+          m_periods(db.GetPeriods()->CopyAllRecords()), m_actions(db.GetActions()->CopyAllRecords()) {
+        Group(m_cells, m_cellsOf, [](const CStrCell& row) { return row.GetPlace(); });
+        Group(m_lacs, m_lacsOf, [](const CStrLAC& row) { return row.GetPlace(); });
+        Group(m_periods, m_periodsOf, [](const CStrPeriod& row) { return row.GetIdPlace(); });
+        Group(m_actions, m_actionsOf, [](const CStrAction& row) { return row.GetIdPeriod(); });
+    }
+
+    void WritePlaceChildren(int placeId, plat::xml::XmlNode& element) const {
+        for (const CStrCell* cell : Of(m_cellsOf, placeId)) {
+            element.appendChild(kCell).setAttribute(kId, cell->GetValue());
+        }
+        for (const CStrLAC* lac : Of(m_lacsOf, placeId)) {
+            element.appendChild(kLac).setAttribute(kId, lac->GetValue());
+        }
+        for (const CStrPeriod* period : Of(m_periodsOf, placeId)) {
+            plat::xml::XmlNode schedule = element.appendChild(kSchedule);
+            ExportPeriod(*period, schedule);
+            for (const CStrAction* action : Of(m_actionsOf, period->GetKey())) {
+                plat::xml::XmlNode child = schedule.appendChild(kAction);
+                ExportAction(*action, child);
+            }
+        }
+    }
+
+private:
+    template <class Record> using Groups = std::unordered_map<int, std::vector<const Record*>>;
+
+    template <class Record, class Owner>
+    static void Group(const std::vector<Record>& rows, Groups<Record>& groups, Owner owner) {
+        for (const Record& row : rows) {
+            groups[owner(row)].push_back(&row);
+        }
+    }
+
+    template <class Record>
+    static const std::vector<const Record*>& Of(const Groups<Record>& groups, int owner) {
+        static const std::vector<const Record*> kNone;
+        const auto found = groups.find(owner);
+        return found != groups.end() ? found->second : kNone;
+    }
+
+    const std::vector<CStrCell> m_cells;
+    const std::vector<CStrLAC> m_lacs;
+    const std::vector<CStrPeriod> m_periods;
+    const std::vector<CStrAction> m_actions;
+    Groups<CStrCell> m_cellsOf;
+    Groups<CStrLAC> m_lacsOf;
+    Groups<CStrPeriod> m_periodsOf;
+    Groups<CStrAction> m_actionsOf;
+};
 
 } // namespace
 
@@ -74,42 +141,24 @@ std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
 
 bool CXmlDataFile::Export() {
     std::lock_guard guard(m_db.GetLock());
+    const ExportRows rows(m_db);
     plat::xml::XmlDocument document;
     plat::xml::XmlNode root = document.createDocumentElement(kRoot);
     for (const CStrPlace& place : m_db.GetPlaces()->CopyAllRecords()) {
         plat::xml::XmlNode element = root.appendChild(kPlace);
-        place.ExportXML(element);
+        // The attributes CStrPlace::ExportXML writes, with the rows below it from the one reading above.
+        element.setAttribute(kName, place.GetName());
+        element.setAttribute(kDescription, place.GetDescription());
+        element.setAttribute(kImage, place.GetImage());
+        element.setAttribute(kId, place.GetKey());
+        rows.WritePlaceChildren(place.GetKey(), element);
     }
     return document.save(m_file);
 }
 
 void CXmlDataFile::ExportPlaceChildren(CDB& db, const CStrPlace& place, plat::xml::XmlNode& element) {
-    std::vector<CStrCell> cells;
-    db.GetCells()->GetAllRecordsForPlace(cells, place.GetKey());
-    for (const CStrCell& cell : cells) {
-        element.appendChild(kCell).setAttribute(kId, cell.GetValue());
-    }
-    std::vector<CStrLAC> lacs;
-    db.GetLACs()->GetAllRecordsForPlace(lacs, place.GetKey());
-    for (const CStrLAC& lac : lacs) {
-        element.appendChild(kLac).setAttribute(kId, lac.GetValue());
-    }
-    std::vector<CStrPeriod> periods;
-    db.GetPeriods()->GetAllRecordsForPlace(periods, place.GetKey());
-    for (const CStrPeriod& period : periods) {
-        plat::xml::XmlNode schedule = element.appendChild(kSchedule);
-        schedule.setAttribute(kName, period.GetName());
-        schedule.setAttribute(kBeginHour, static_cast<std::int64_t>(period.GetBegin().hour));
-        schedule.setAttribute(kBeginMinute, static_cast<std::int64_t>(period.GetBegin().minute));
-        schedule.setAttribute(kEndHour, static_cast<std::int64_t>(period.GetEnd().hour));
-        schedule.setAttribute(kEndMinute, static_cast<std::int64_t>(period.GetEnd().minute));
-        std::vector<CStrAction> actions;
-        db.GetActions()->GetAllRecordsForPeriod(actions, period.GetKey());
-        for (const CStrAction& action : actions) {
-            plat::xml::XmlNode child = schedule.appendChild(kAction);
-            ExportAction(action, child);
-        }
-    }
+    std::lock_guard guard(db.GetLock());
+    ExportRows(db).WritePlaceChildren(place.GetKey(), element);
 }
 
 void CXmlDataFile::Import() {
