@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "foundation/OwnNotifications.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/VornUtils.h"
+#include "platform/registry/DeviceDb.h"
 #include "schedule/CellHistory.h"
 #include "tests/foundation/RecordingHooks.h"
 #include "tests/foundation/TempDeviceFolder.h"
@@ -41,22 +43,36 @@ inline const std::map<std::wstring, std::wstring> kTexts{
 class RecordingStatusListener : public IStatusListener {
 public:
     void StatusChanged(int status, int managerId, int reason) override {
-        std::lock_guard lock(m_lock);
-        m_calls.emplace_back(status, managerId, reason);
+        {
+            std::lock_guard lock(m_lock);
+            m_calls.emplace_back(status, managerId, reason);
+        }
+        m_called.notify_all();
     }
     const std::wstring& GetName() override { return m_name; }
 
     int CountOf(int reason) const {
         std::lock_guard lock(m_lock);
+        return CountLocked(reason);
+    }
+    // For changes fired on another thread: real time, bounded. False when they did not come.
+    bool WaitForCount(int reason, int count) {
+        std::unique_lock lock(m_lock);
+        return m_called.wait_for(lock, std::chrono::seconds(10),
+                                 [&] { return CountLocked(reason) >= count; });
+    }
+
+private:
+    int CountLocked(int reason) const {
         int count = 0;
         for (const auto& call : m_calls)
             count += std::get<2>(call) == reason ? 1 : 0;
         return count;
     }
 
-private:
     const std::wstring m_name = L"recorder";
     mutable std::mutex m_lock;
+    std::condition_variable m_called;
     std::vector<std::tuple<int, int, int>> m_calls; // guarded by m_lock
 };
 
@@ -66,6 +82,8 @@ protected:
 
     void SetUp() override {
         PhoneFixture::SetUp();
+        // Registry watches must not add a watcher thread to the virtual clock's timed waiters.
+        plat::DeviceDb::SetWatcherEnabled(false);
         OwnNotifications::SetStore(m_store);
         VornUtils::SetBoxHook(
             [](const std::wstring&, const std::wstring&, unsigned) { return VornUtils::kAnswerOk; });
@@ -78,6 +96,7 @@ protected:
         m_db.reset();
         VornUtils::SetBoxHook(nullptr);
         OwnNotifications::SetStore(nullptr);
+        plat::DeviceDb::SetWatcherEnabled(true);
         PhoneFixture::TearDown();
     }
     static void SetSetting(std::wstring_view name, uint32_t value) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "LocationFixture.h"
+#include "foundation/StateBroker.h"
 #include "platform/core/Clock.h"
 #include "platform/device/Power.h"
 #include "platform/device/Ril.h"
@@ -69,6 +70,12 @@ protected:
             if (entry.isTimer && entry.receiver == CMgr::kIdLocation)
                 timers.push_back(entry);
         return timers;
+    }
+    static void SetRegistryNumber(const wchar_t* subKey, const wchar_t* name, uint32_t value) {
+        plat::RegKey key;
+        ASSERT_EQ(0u, plat::RegCreateKeyEx(plat::RegRoot::HKLM, subKey, key));
+        plat::RegCloseKey(key);
+        ASSERT_EQ(0u, plat::RegistrySetDWORD(plat::RegRoot::HKLM, subKey, name, value));
     }
     static plat::SystemTime MinutesFromNow(int minutes) {
         plat::SystemTime due;
@@ -259,6 +266,27 @@ TEST_F(RilMgrTest, AnUnknownBatteryIsStoredAsFullAndOnlyAChangeFires) {
     manager.ReadBattery();
     EXPECT_EQ(40, manager.GetBatteryPercent());
     EXPECT_EQ(fired + 1, m_listener.CountOf(CMgr::kReasonBattery));
+}
+
+TEST_F(RilMgrTest, ABatteryNoticeFiresReasonTwoOnceUnchangedAndTwiceOnAChange) {
+    const wchar_t* const batteryKey = L"System\\State\\Battery";
+    SetRegistryNumber(L"System\\State\\Phone", L"Status", 0);
+    SetRegistryNumber(batteryKey, L"Main", 0);
+    CStateBroker broker;
+    CRilMgr& manager = Start();
+    const int fired = m_listener.CountOf(CMgr::kReasonBattery);
+
+    SetRegistryNumber(batteryKey, L"Main", 0x00500000); // the level the phone already has
+    // The broker's reader and the poll thread sleep; the reader's start-up pause is let pass.
+    ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(2));
+    m_hooks.Clock().AdvanceBy(CStateBroker::kStartDelayMs);
+    ASSERT_TRUE(m_listener.WaitForCount(CMgr::kReasonBattery, fired + 1));
+
+    Change([](plat::PhoneState& s) { s.batteryPercent = 50; });
+    SetRegistryNumber(batteryKey, L"Main", 0x00320000);
+    ASSERT_TRUE(m_listener.WaitForCount(CMgr::kReasonBattery, fired + 3));
+    EXPECT_EQ(50, manager.GetBatteryPercent());
+    m_manager.reset(); // leaves the broker before it goes
 }
 
 struct RefreshCase {
