@@ -10,12 +10,21 @@
 namespace plat {
 namespace {
 
-std::mutex s_clockLock;
-std::shared_ptr<Clock> s_clock; // guarded by s_clockLock; null means the real clock
+// Never destroyed: threads that outlive main (a watcher, an abandoned command) still ask for the
+// clock while static objects are being torn down.
+std::mutex& ClockLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+std::shared_ptr<Clock>& ClockSlot() { // guarded by ClockLock(); null means the real clock
+    static auto* slot = new std::shared_ptr<Clock>;
+    return *slot;
+}
 
 std::shared_ptr<Clock> RealClockInstance() {
-    static const std::shared_ptr<Clock> kReal = std::make_shared<RealClock>();
-    return kReal;
+    static const auto* real = new std::shared_ptr<Clock>(std::make_shared<RealClock>());
+    return *real;
 }
 
 } // namespace
@@ -45,24 +54,26 @@ bool Clock::Sleep(uint32_t ms) {
 Clock& Clock::Get() {
     // The shared pointer outlives the reference only as long as nobody swaps the clock meanwhile;
     // waits use Shared() so a swap during a wait is safe.
-    std::lock_guard lock(s_clockLock);
-    return s_clock ? *s_clock : *RealClockInstance();
+    std::lock_guard lock(ClockLock());
+    std::shared_ptr<Clock>& slot = ClockSlot();
+    return slot ? *slot : *RealClockInstance();
 }
 
 std::shared_ptr<Clock> Clock::Shared() {
-    std::lock_guard lock(s_clockLock);
-    return s_clock ? s_clock : RealClockInstance();
+    std::lock_guard lock(ClockLock());
+    std::shared_ptr<Clock>& slot = ClockSlot();
+    return slot ? slot : RealClockInstance();
 }
 
 void Clock::Set(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(s_clockLock);
-    s_clock = std::move(clock);
+    std::lock_guard lock(ClockLock());
+    ClockSlot() = std::move(clock);
 }
 
 ScopedClock::ScopedClock(std::shared_ptr<Clock> clock) {
-    std::lock_guard lock(s_clockLock);
-    m_previous = s_clock;
-    s_clock = std::move(clock);
+    std::lock_guard lock(ClockLock());
+    m_previous = ClockSlot();
+    ClockSlot() = std::move(clock);
 }
 
 ScopedClock::~ScopedClock() {
