@@ -72,8 +72,13 @@ bool IsWeekdayMask(int value) {
            digits.find_first_not_of(L"01") == std::wstring::npos;
 }
 
+// "schedule 2": the second element of that name in its parent, as a reader of the file counts.
+std::wstring Nth(const wchar_t* name, int index) {
+    return name + (L" " + std::to_wstring(index));
+}
+
 std::wstring Child(const std::wstring& where, const wchar_t* name, int index) {
-    return where + L", " + name + L" " + std::to_wstring(index);
+    return where + L", " + Nth(name, index);
 }
 
 } // namespace
@@ -93,7 +98,7 @@ std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& ro
     // The root's name is not checked: any document element holds the places.
     for (const plat::xml::XmlNode& child : root.childElements()) {
         if (child.name() == kPlace) {
-            ReadPlace(child, Child(L"", kPlace, ++index).substr(2), places);
+            ReadPlace(child, Nth(kPlace, ++index), places);
         }
     }
     return places;
