@@ -1,5 +1,6 @@
-// The system "BUTTON" class: owner-drawn buttons (the parent draws them on WM_DRAWITEM) and plain push
-// buttons, pressed by a tap released inside or by the action key, reporting BN_CLICKED to the parent.
+// The system "BUTTON" class: owner-drawn buttons (the parent draws them on WM_DRAWITEM), push buttons,
+// check boxes, radio buttons and group boxes. A tap released inside or the action key clicks them, which
+// reports BN_CLICKED to the parent; setting a check in code reports nothing.
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
@@ -13,6 +14,11 @@ inline constexpr std::wstring_view kButtonClass = L"BUTTON";
 // Styles (the low nibble is the kind).
 constexpr std::uint32_t BS_PUSHBUTTON = 0x0000;
 constexpr std::uint32_t BS_DEFPUSHBUTTON = 0x0001;
+constexpr std::uint32_t BS_CHECKBOX = 0x0002;
+constexpr std::uint32_t BS_AUTOCHECKBOX = 0x0003;
+constexpr std::uint32_t BS_RADIOBUTTON = 0x0004;
+constexpr std::uint32_t BS_GROUPBOX = 0x0007;
+constexpr std::uint32_t BS_AUTORADIOBUTTON = 0x0009;
 constexpr std::uint32_t BS_OWNERDRAW = 0x000B;
 constexpr std::uint32_t kButtonKindMask = 0x000F;
 
@@ -20,9 +26,13 @@ constexpr std::uint32_t kButtonKindMask = 0x000F;
 constexpr int BN_CLICKED = 0;
 
 // Button messages.
+constexpr UINT BM_GETCHECK = 0x00F0;
+constexpr UINT BM_SETCHECK = 0x00F1;
 constexpr UINT BM_GETSTATE = 0x00F2;
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr UINT BM_CLICK = 0x00F5;
+constexpr WPARAM BST_UNCHECKED = 0x0000;
+constexpr WPARAM BST_CHECKED = 0x0001;
 constexpr LRESULT BST_PUSHED = 0x0004;
 constexpr LRESULT BST_FOCUS = 0x0008;
 
@@ -55,6 +65,12 @@ public:
 private:
     static void paint(HWND hwnd);
     static void drawPushButton(HWND hwnd, HDC dc, const RECT& rect, UINT state);
+    static void drawCheckOrRadio(HWND hwnd, HDC dc, const RECT& rect, UINT state);
+    static void drawGroupBox(HWND hwnd, HDC dc, const RECT& rect);
+    static bool isChecked(HWND hwnd);
+    static void setChecked(HWND hwnd, bool checked);
+    // Unchecks the other automatic radio buttons of the button's group.
+    static void uncheckGroup(HWND hwnd);
     static void setPressed(HWND hwnd, bool pressed);
     static bool isPressed(HWND hwnd);
     static void click(HWND hwnd);

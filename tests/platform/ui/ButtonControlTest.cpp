@@ -139,5 +139,63 @@ TEST_F(ButtonControlTest, APushButtonShowsItsText) {
     EXPECT_EQ(commands().size(), 1u);
 }
 
+TEST_F(ButtonControlTest, ChecksChangeByKindOnAClickAndSilentlyInCode) {
+    struct Case {
+        const char* name;
+        std::uint32_t kind;
+        LRESULT afterOneClick;
+        LRESULT afterTwoClicks;
+    };
+    const Case cases[] = {
+        {"check box", BS_CHECKBOX, BST_UNCHECKED, BST_UNCHECKED},
+        {"automatic check box", BS_AUTOCHECKBOX, BST_CHECKED, BST_UNCHECKED},
+        {"radio button", BS_RADIOBUTTON, BST_UNCHECKED, BST_UNCHECKED},
+        {"automatic radio button", BS_AUTORADIOBUTTON, BST_CHECKED, BST_CHECKED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND check = CreateWindowEx(0, kButtonClass, L"Option", WS_CHILD | WS_VISIBLE | c.kind, 100,
+                                          100, 100, 20, parent, 200, nullptr);
+        recorder.clear();
+        SendMessage(check, BM_CLICK, 0, 0);
+        EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), c.afterOneClick);
+        TestDriver::Tap(110, 26 + 110);
+        EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), c.afterTwoClicks);
+        EXPECT_EQ(commands().size(), 2u);
+        recorder.clear();
+        SendMessage(check, BM_SETCHECK, BST_CHECKED, 0);
+        EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+        EnableWindow(check, false);
+        EXPECT_EQ(SendMessage(check, BM_GETCHECK, 0, 0), BST_CHECKED) << "disabling keeps the check";
+        EXPECT_TRUE(commands().empty()) << "a check set in code sends no notice";
+        DestroyWindow(check);
+    }
+}
+
+TEST_F(ButtonControlTest, AnAutomaticRadioButtonUnchecksTheOthersOfItsGroupOnly) {
+    auto radio = [&](int id, int y, std::uint32_t extra) {
+        return CreateWindowEx(0, kButtonClass, L"r", WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | extra, 100,
+                              y, 100, 20, parent, id, nullptr);
+    };
+    const HWND a = radio(301, 60, WS_GROUP);
+    const HWND b = radio(302, 80, 0);
+    const HWND c = radio(303, 100, WS_GROUP);
+    SendMessage(a, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(c, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessage(b, BM_CLICK, 0, 0);
+    EXPECT_EQ(SendMessage(a, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), BST_CHECKED) << "another group";
+}
+
+TEST_F(ButtonControlTest, AGroupBoxTakesNoClicks) {
+    const HWND group = CreateWindowEx(0, kButtonClass, L"Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 100,
+                                      100, 100, 60, parent, 400, nullptr);
+    TestDriver::Tap(150, 26 + 150);
+    EXPECT_TRUE(commands().empty());
+    TestDriver::RunUntilIdle();
+    EXPECT_EQ(TestDriver::ClientPixel(group, 0, 40), RGB(0, 0, 0)) << "framed";
+}
+
 } // namespace
 } // namespace plat::ui::test
