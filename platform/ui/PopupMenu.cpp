@@ -81,7 +81,9 @@ PopupMenu::PopupMenu(HWND owner, UINT flags) : m_owner(owner), m_flags(flags) {
 
 PopupMenu::~PopupMenu() {
     m_done = true;
-    ShellKeys::SetMenuWindow(m_outerMenuWindow);
+    if (m_tookKeys) {
+        ShellKeys::SetMenuWindow(m_outerMenuWindow);
+    }
     closeLevelsFrom(0);
     if (m_font) {
         DeleteObject(m_font);
@@ -100,6 +102,7 @@ UINT PopupMenu::Run(HMENU menu, int x, int y) {
     }
     SetCapture(m_levels.front().window);
     m_outerMenuWindow = ShellKeys::SetMenuWindow(m_levels.front().window);
+    m_tookKeys = true;
     // A quit ends the menu without a choice; the loop has already posted it again for the loop outside.
     if (!ModalLoop::Run([this] { return m_done; })) {
         m_result = 0;

@@ -72,6 +72,7 @@ private:
     UINT m_result = 0;
     PopupMenu* m_outer = nullptr;
     HWND m_outerMenuWindow;
+    bool m_tookKeys = false;
 };
 
 } // namespace plat::ui
