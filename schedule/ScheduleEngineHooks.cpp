@@ -1,0 +1,67 @@
+// CScheduleEngineHooks: the installed hook set, swapped as a whole so that the worker and the GUI thread
+// each see one consistent set, and the call helpers with their defaults.
+#include "schedule/ScheduleEngineHooks.h"
+
+#include <mutex>
+
+#include "foundation/AppHooks.h"
+#include "foundation/TraceLog.h"
+#include "foundation/VornUtils.h"
+
+namespace {
+
+std::mutex s_hooksLock;
+std::shared_ptr<const CScheduleEngineHooks> s_hooks =
+    std::make_shared<const CScheduleEngineHooks>(); // guarded by s_hooksLock
+
+} // namespace
+
+void CScheduleEngineHooks::Install(CScheduleEngineHooks hooks) {
+    auto installed = std::make_shared<const CScheduleEngineHooks>(std::move(hooks));
+    std::lock_guard lock(s_hooksLock);
+    s_hooks = std::move(installed);
+}
+
+void CScheduleEngineHooks::Reset() {
+    Install(CScheduleEngineHooks{});
+}
+
+std::shared_ptr<const CScheduleEngineHooks> CScheduleEngineHooks::Current() {
+    std::lock_guard lock(s_hooksLock);
+    return s_hooks;
+}
+
+void CScheduleEngineHooks::PostTextBox(const std::wstring& text) {
+    auto hooks = Current();
+    // An unattended phone's schedule must never wait on a dialog: without a GUI thread the text is only
+    // traced.
+    if (!hooks->runOnGuiThread) {
+        TraceLog(kTraceWarning, L"CScheduleEngine: %s", text);
+        return;
+    }
+    hooks->runOnGuiThread([text] { VornUtils::TextBox(0, L"%s", text); });
+}
+
+bool CScheduleEngineHooks::IsManualOff() {
+    auto hooks = Current();
+    return hooks->isManualOff ? hooks->isManualOff() : false;
+}
+
+bool CScheduleEngineHooks::IsManualBand() {
+    auto hooks = Current();
+    return hooks->isManualBand ? hooks->isManualBand() : false;
+}
+
+void CScheduleEngineHooks::RefreshPlaceButton() {
+    auto hooks = Current();
+    if (hooks->refreshPlaceButton)
+        hooks->refreshPlaceButton();
+}
+
+bool CScheduleEngineHooks::RunPeriodActions(bool end, int periodId) {
+    auto hooks = Current();
+    if (!hooks->runPeriodActions)
+        return false;
+    hooks->runPeriodActions(end, periodId);
+    return true;
+}

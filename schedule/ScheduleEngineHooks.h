@@ -1,0 +1,37 @@
+// CScheduleEngineHooks: what the schedule engine asks of parts built above it or beside it (the GUI
+// thread for its boxes, the manual flags of the phone and band managers, the place button, the period
+// actions); each has a safe default until its owner installs one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct CScheduleEngineHooks {
+    // Runs work on the GUI thread later (posted, never waited for). Without it a box's text is traced.
+    std::function<void(std::function<void()> work)> runOnGuiThread;
+    // The phone manager's manual-off flag: the user switched the radio off from the main window.
+    std::function<bool()> isManualOff;
+    // The band manager's manual-band flag: 3G is forced from the main window.
+    std::function<bool()> isManualBand;
+    // Repaints the main window's place button.
+    std::function<void()> refreshPlaceButton;
+    // Runs the start (end false) or end actions of a period, on the engine's worker.
+    std::function<void(bool end, int periodId)> runPeriodActions;
+
+    // Replaces the installed hooks; empty members keep their default.
+    static void Install(CScheduleEngineHooks hooks);
+    static void Reset();
+
+    // Callers use these; each reads the installed hooks once.
+    // Shows an information box with text on the GUI thread.
+    static void PostTextBox(const std::wstring& text);
+    static bool IsManualOff();
+    static bool IsManualBand();
+    static void RefreshPlaceButton();
+    // False when no runner is installed (nothing ran).
+    static bool RunPeriodActions(bool end, int periodId);
+
+private:
+    static std::shared_ptr<const CScheduleEngineHooks> Current();
+};
