@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/StrAction.h"
+#include "schedule/DeferredChain.h"
 
 class CDB;
 class CMgr;
@@ -82,11 +83,11 @@ private:
 
     void LogPeriod(bool end, const CStrPlace& place, const CStrPeriod& period);
     void RequestFullPower();
-    void Vibrate();
     void RunAction(const CStrAction& action, DeferredSet& deferred);
+    void RunManagerAction(const CStrAction& action);
+    void ForceBacklight(CMgr& manager, int value);
     void LogSkipped(const CStrAction& action);
-    void LogMissing(const CStrAction& action);
-    void RunDeferred(const DeferredSet& deferred);
+    void RunDeferred(const DeferredSet& deferred, bool end, int periodId);
     void StartThread(std::function<void()> body);
 
     void OpenFileThread(const std::wstring& path);
@@ -97,6 +98,7 @@ private:
 
     Hooks m_hooks;
     CDB* m_db;
+    CDeferredChain m_chain;
     std::mutex m_threadsLock;
     std::vector<std::unique_ptr<plat::Thread>> m_threads; // guarded by m_threadsLock
 };
