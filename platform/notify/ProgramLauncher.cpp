@@ -5,11 +5,10 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/notify/ProgramLocator.h"
 
-#include <cstdlib>
 #include <cwctype>
 #include <system_error>
-#include <unistd.h>
 
 namespace plat {
 
@@ -17,11 +16,6 @@ namespace {
 
 constexpr const char* kProgramVariable = "TAVRENOLIX_PROGRAM";
 constexpr const char* kProgramFileName = "tavrenolix";
-
-bool isExecutableFile(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), X_OK) == 0;
-}
 
 bool equalsIgnoringCase(std::wstring_view a, std::wstring_view b) {
     if (a.size() != b.size())
@@ -33,24 +27,6 @@ bool equalsIgnoringCase(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-std::optional<std::filesystem::path> theProgram() {
-    if (const char* configured = std::getenv(kProgramVariable); configured && *configured) {
-        if (isExecutableFile(configured))
-            return std::filesystem::path(configured);
-        return std::nullopt;
-    }
-    std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::nullopt;
-    // Programs land at the top of the build folder; test binaries one folder below it.
-    for (const auto& folder : {self.parent_path(), self.parent_path().parent_path()}) {
-        if (isExecutableFile(folder / kProgramFileName))
-            return folder / kProgramFileName;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 std::optional<std::filesystem::path> ProgramLauncher::ResolveProgram(const std::wstring& application) {
@@ -58,13 +34,13 @@ std::optional<std::filesystem::path> ProgramLauncher::ResolveProgram(const std::
         return std::nullopt;
     if (application.front() == L'/') {
         std::filesystem::path host(WideToUtf8(application));
-        return isExecutableFile(host) ? std::optional(host) : std::nullopt;
+        return ProgramLocator::IsExecutableFile(host) ? std::optional(host) : std::nullopt;
     }
     // The phone's own file system does not tell case apart, so neither does the program's own path.
     if (equalsIgnoringCase(application, kModulePhonePath))
-        return theProgram();
+        return ProgramLocator::Find(kProgramVariable, kProgramFileName);
     auto host = HostPath(application);
-    return isExecutableFile(host) ? std::optional(host) : std::nullopt;
+    return ProgramLocator::IsExecutableFile(host) ? std::optional(host) : std::nullopt;
 }
 
 std::vector<std::string> ProgramLauncher::Arguments(const NotificationTrigger& trigger) {
