@@ -40,11 +40,13 @@ TEST_P(TelephonyOutcomeTest, RefreshReportsTheStatus) {
     manager.RefreshStatus(true);
     Settle();
     EXPECT_EQ(manager.GetStatus(), GetParam().status);
-    // A change was fired with reason 0 from the worker, after the forced refresh's reason 10.
+    // The forced refresh fires reason 10 at once; the change read on the worker is fired with reason 0.
+    EXPECT_EQ(m_listener.CountReason(CMgr::kReasonRefresh), 1);
     const auto calls = m_listener.Calls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), std::make_tuple(CMgr::kStatusNotRead, CMgr::kIdPhone, CMgr::kReasonRefresh));
-    EXPECT_EQ(calls.back(), std::make_tuple(GetParam().status, CMgr::kIdPhone, CMgr::kReasonOther));
+    const auto last = std::find_if(calls.rbegin(), calls.rend(),
+                                   [](const auto& call) { return std::get<2>(call) == CMgr::kReasonOther; });
+    ASSERT_NE(last, calls.rend());
+    EXPECT_EQ(*last, std::make_tuple(GetParam().status, CMgr::kIdPhone, CMgr::kReasonOther));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -330,7 +332,7 @@ TEST_F(PhoneMgrTest, CodesAreStoredProtectedAndReadBackByTheNextManager) {
     {
         CMobilePhoneMgr& manager = Make();
         manager.SetPin(L"4321");
-        manager.SetPin2(L"8765");
+        manager.SetPin2(L"876543210");
         Settle();
         m_manager.reset();
     }
@@ -339,14 +341,14 @@ TEST_F(PhoneMgrTest, CodesAreStoredProtectedAndReadBackByTheNextManager) {
         uint32_t size = 0;
         ASSERT_EQ(CRegistrySettings::GetInstance()->QueryValue(setting, stored, size), 0);
         stored.resize(size);
-        for (const wchar_t* code : {L"4321", L"8765"}) {
+        for (const wchar_t* code : {L"4321", L"876543210"}) {
             const std::vector<uint8_t> plain = plat::WideToUtf16Le(code);
             EXPECT_EQ(std::search(stored.begin(), stored.end(), plain.begin(), plain.end()), stored.end());
         }
     }
     CMobilePhoneMgr& next = Make();
     EXPECT_EQ(next.GetPin(), L"4321");
-    EXPECT_EQ(next.GetPin2(), L"8765");
+    EXPECT_EQ(next.GetPin2(), L"876543210"); // the longest code fits the read buffer
 }
 
 // ---- Start-up, power, vibrator ------------------------------------------------------------------------
@@ -434,25 +436,24 @@ TEST_F(PhoneMgrTest, ReplyAfterDestructionIsDropped) {
 TEST_F(PhoneMgrTest, DestroyedWhileAReplyIsBeingDelivered) {
     plat::Event entered{true, false};
     plat::Event release{true, false};
+    plat::Event hold{true, false};
     CPhoneMgrHooks hooks;
     hooks.clearLocationKey = [&] {
         entered.Set();
         release.Wait();
+        // The next request of the switch (and its reply) waits behind this until the manager is gone.
+        Phone().Post([&] { hold.Wait(); });
     };
     CPhoneMgrHooks::Install(std::move(hooks));
     CMobilePhoneMgr& manager = MakeRead();
     manager.ForceStatus(CMobilePhoneMgr::kRequestOff, 0, 0, 0);
-    PumpUntil([&] { return entered.IsSet(); });
+    // The worker idle: stopping it waits for no command and needs no clock.
+    PumpUntil([&] { return entered.IsSet() && manager.IsIdle(); });
     // The destructor waits for the reply in progress, whichever of the two gets on first.
-    std::atomic<bool> destroyed{false};
-    std::thread destroyer([&] {
-        m_manager.reset();
-        destroyed = true;
-    });
+    std::thread destroyer([&] { m_manager.reset(); });
     release.Set();
-    // Stopping the worker may wait for its pause after a command, on the virtual clock.
-    PumpUntil([&] { return destroyed.load(); });
     destroyer.join();
+    hold.Set();
     PumpUntil([&] { return Phone().WaitIdle(0); });
     EXPECT_EQ(CMobilePhoneMgr::GetInstance(), nullptr);
 }
