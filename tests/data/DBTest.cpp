@@ -1,41 +1,23 @@
 // Tests of the database object's all-or-nothing changes over a real volume file: rollback of the file and
 // the caches, commit, one transaction at a time, unmount with a transaction open, and a second close.
 #include "data/DB.h"
+#include "DatabaseFixture.h"
 #include "data/TableActions.h"
 #include "data/TableCell.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
-#include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
-#include "foundation/VornUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
 namespace {
 
-class DBTest : public ::testing::Test {
+class DBTest : public DatabaseFixture {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        m_folder = std::filesystem::temp_directory_path() / ("tvx-db-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_folder);
-        AppHooks::Reset();
-        VornUtils::SetBoxHook(
-            [](const std::wstring&, const std::wstring&, unsigned) { return VornUtils::kAnswerOk; });
-        m_db = std::make_unique<CDB>(m_folder / "tavren.db");
-        m_db->OpenDB();
-    }
-    void TearDown() override {
-        m_db.reset();
-        VornUtils::SetBoxHook(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-
     std::string VolumeBytes() const {
         std::stringstream bytes;
         bytes << std::ifstream(m_db->GetVolumePath(), std::ios::binary).rdbuf();
@@ -59,9 +41,6 @@ protected:
         m_db->GetActions()->Insert(action);
         return place;
     }
-
-    std::filesystem::path m_folder;
-    std::unique_ptr<CDB> m_db;
 };
 
 TEST_F(DBTest, ChangeThatThrowsLeavesTheFileAndTheCachesAsTheyWere) {

@@ -1,6 +1,7 @@
 // Tests of the database object and the five tables over a real volume file in a temporary folder:
 // creation, caches, keys, updates, cascades, bulk deletes, consistency checks and shared use from threads.
 #include "../foundation/TempDeviceFolder.h"
+#include "DatabaseFixture.h"
 #include "data/DB.h"
 #include "data/StrCell.h"
 #include "data/StrLAC.h"
@@ -9,41 +10,19 @@
 #include "data/TableLAC.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
-#include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
-#include "foundation/VornUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <thread>
 
 namespace {
 
-class TablesTest : public ::testing::Test {
+class TablesTest : public DatabaseFixture {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        m_folder = std::filesystem::temp_directory_path() / ("tvx-data-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_folder);
-        // Translations are the keys themselves; boxes are recorded instead of shown.
-        AppHooks::Reset();
-        VornUtils::SetBoxHook([this](const std::wstring& text, const std::wstring&, unsigned) {
-            m_boxes.push_back(text);
-            return VornUtils::kAnswerOk;
-        });
-        m_db = std::make_unique<CDB>(m_folder / "tavren.db");
-        m_db->OpenDB();
-    }
-    void TearDown() override {
-        m_db.reset();
-        VornUtils::SetBoxHook(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-
     CStrPlace AddPlace(const std::wstring& name) {
         CStrPlace place(name, L"", L"p.png", CStrPlace::kNoId);
         m_db->GetPlaces()->Insert(place);
@@ -80,10 +59,6 @@ protected:
         }
         return L"(no exception)";
     }
-
-    std::filesystem::path m_folder;
-    std::vector<std::wstring> m_boxes;
-    std::unique_ptr<CDB> m_db;
 };
 
 TEST_F(TablesTest, FirstOpenCreatesTheDatabasesAndTheDefaultPlace) {

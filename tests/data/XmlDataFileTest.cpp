@@ -2,15 +2,14 @@
 // attributes, lenient numbers, foreign root), the files it refuses whole, and the database object's boxes.
 #include "data/XmlDataFile.h"
 #include "../foundation/TempDeviceFolder.h"
+#include "DatabaseFixture.h"
 #include "data/DB.h"
 #include "data/TableActions.h"
 #include "data/TableCell.h"
 #include "data/TableLAC.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
-#include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
-#include "foundation/VornUtils.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/xml/XmlDocument.h"
@@ -18,31 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 namespace {
 
-class XmlDataFileTest : public ::testing::Test {
+class XmlDataFileTest : public DatabaseFixture {
 protected:
-    void SetUp() override {
-        std::random_device seed;
-        m_folder = std::filesystem::temp_directory_path() / ("tvx-xmldata-" + std::to_string(seed()));
-        std::filesystem::create_directories(m_folder);
-        AppHooks::Reset();
-        VornUtils::SetBoxHook([this](const std::wstring& text, const std::wstring&, unsigned) {
-            m_boxes.push_back(text);
-            return VornUtils::kAnswerOk;
-        });
-        m_db = std::make_unique<CDB>(m_folder / "tavren.db");
-        m_db->OpenDB();
-    }
-    void TearDown() override {
-        m_db.reset();
-        VornUtils::SetBoxHook(nullptr);
-        std::filesystem::remove_all(m_folder);
-    }
-
     std::filesystem::path WriteFile(const std::string& text) {
         const std::filesystem::path path = m_folder / "Tavrenolix.xml";
         std::ofstream(path, std::ios::binary) << text;
@@ -56,10 +36,6 @@ protected:
         m_db->OpenDB();
     }
     std::vector<CStrPlace> Places() { return m_db->GetPlaces()->CopyAllRecords(); }
-
-    std::filesystem::path m_folder;
-    std::vector<std::wstring> m_boxes;
-    std::unique_ptr<CDB> m_db;
 };
 
 void Fill(CDB& db) {
