@@ -386,6 +386,16 @@ bool CPeriodActions::WaitForThreads(uint32_t timeoutMs) {
     return true;
 }
 
+bool CPeriodActions::IsIdle() {
+    if (!m_chain.IsIdle())
+        return false;
+    std::lock_guard lock(m_threadsLock);
+    for (const auto& thread : m_threads)
+        if (thread->IsRunning())
+            return false;
+    return true;
+}
+
 void CPeriodActions::OpenFileThread(const std::wstring& path) {
     plat::ShellExecuteInfo info;
     info.file = path;

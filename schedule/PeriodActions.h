@@ -68,6 +68,8 @@ public:
 
     // Tests: waits until every thread started so far has ended; false when one is still running.
     bool WaitForThreads(uint32_t timeoutMs);
+    // No deferred change is waiting and no action thread runs.
+    bool IsIdle();
 
 private:
     struct Deferred {
