@@ -4,6 +4,8 @@
 
 #include "platform/registry/DeviceDb.h"
 
+#include <functional>
+
 namespace plat {
 namespace {
 
@@ -38,6 +40,19 @@ bool IsKnownType(int64_t type) {
            type == static_cast<int64_t>(RegType::Dword);
 }
 
+// Runs body in one transaction, kept only when it returns kErrorSuccess; a transaction that cannot begin
+// or commit is an I/O failure, so success is never reported for a change that was not stored.
+uint32_t InOneTransaction(DeviceDb& db, const std::function<uint32_t()>& body) {
+    uint32_t result = kErrorSuccess;
+    const bool committed = db.Transaction([&] {
+        result = body();
+        return result == kErrorSuccess;
+    });
+    if (!committed && result == kErrorSuccess)
+        result = kErrorRegistryIoFailed;
+    return result;
+}
+
 } // namespace
 
 bool RegistryStore::CreateSchema(DeviceDb& db, std::string* error) {
@@ -61,17 +76,16 @@ uint32_t RegistryStore::FindKey(RegRoot root, const RegistryPath& path, int64_t*
 }
 
 uint32_t RegistryStore::CreateKey(RegRoot root, const RegistryPath& path, bool* created) {
-    uint32_t result = kErrorSuccess;
     bool madeLast = false;
-    const bool committed = m_db.Transaction([&] {
+    const uint32_t result = InOneTransaction(m_db, [&]() -> uint32_t {
         int64_t parent = 0;
-        if ((result = FindKey(root, RegistryPath(), &parent)) != kErrorSuccess)
-            return false;
+        if (uint32_t found = FindKey(root, RegistryPath(), &parent); found != kErrorSuccess)
+            return found;
         for (size_t depth = 1; depth <= path.Names().size(); ++depth) {
             const RegistryPath prefix = path.Prefix(depth);
             int64_t id = 0;
-            result = FindKey(root, prefix, &id);
-            madeLast = result == kErrorFileNotFound;
+            const uint32_t found = FindKey(root, prefix, &id);
+            madeLast = found == kErrorFileNotFound;
             if (madeLast) {
                 DbStatement insert = m_db.Prepare(
                     "INSERT INTO registry_keys(root, parent, name, folded) VALUES (?1, ?2, ?3, ?4)");
@@ -79,57 +93,46 @@ uint32_t RegistryStore::CreateKey(RegRoot root, const RegistryPath& path, bool* 
                     .Bind(2, parent)
                     .Bind(3, std::wstring_view(path.Names()[depth - 1]));
                 insert.Bind(4, prefix.Folded());
-                if (!insert.Run() || (result = FindKey(root, prefix, &id)) != kErrorSuccess) {
-                    result = kErrorRegistryIoFailed;
-                    return false;
-                }
-            } else if (result != kErrorSuccess) {
-                return false;
+                if (!insert.Run() || FindKey(root, prefix, &id) != kErrorSuccess)
+                    return kErrorRegistryIoFailed;
+            } else if (found != kErrorSuccess) {
+                return found;
             }
             parent = id;
         }
-        result = kErrorSuccess;
-        return true;
+        return kErrorSuccess;
     });
-    if (!committed && result == kErrorSuccess)
-        result = kErrorRegistryIoFailed;
     if (created)
-        *created = committed && madeLast;
+        *created = result == kErrorSuccess && madeLast;
     return result;
 }
 
 uint32_t RegistryStore::DeleteKey(RegRoot root, const RegistryPath& path) {
     if (path.IsRoot())
         return kErrorAccessDenied;
-    uint32_t result = kErrorSuccess;
-    const bool committed = m_db.Transaction([&] {
-        if ((result = FindKey(root, path)) != kErrorSuccess)
-            return false;
+    return InOneTransaction(m_db, [&]() -> uint32_t {
+        if (uint32_t found = FindKey(root, path); found != kErrorSuccess)
+            return found;
         // The subtree by path prefix, values first, so nothing depends on the foreign-key setting.
         const std::wstring folded = path.Folded();
         const std::wstring below = folded + L'\\';
         constexpr std::string_view kSubtree = "root = ?1 AND (folded = ?2 OR substr(folded, 1, ?3) = ?4)";
+        const auto bindSubtree = [&](DbStatement& statement) {
+            statement.Bind(1, RootNumber(root))
+                .Bind(2, folded)
+                .Bind(3, static_cast<int64_t>(below.size()))
+                .Bind(4, below);
+        };
         DbStatement values =
             m_db.Prepare("DELETE FROM registry_values WHERE key IN (SELECT id FROM registry_keys WHERE " +
                          std::string(kSubtree) + ")");
-        values.Bind(1, RootNumber(root))
-            .Bind(2, folded)
-            .Bind(3, static_cast<int64_t>(below.size()))
-            .Bind(4, below);
+        bindSubtree(values);
         DbStatement keys = m_db.Prepare("DELETE FROM registry_keys WHERE " + std::string(kSubtree));
-        keys.Bind(1, RootNumber(root))
-            .Bind(2, folded)
-            .Bind(3, static_cast<int64_t>(below.size()))
-            .Bind(4, below);
-        if (!values.Run() || !keys.Run()) {
-            result = kErrorRegistryIoFailed;
-            return false;
-        }
-        return true;
+        bindSubtree(keys);
+        if (!values.Run() || !keys.Run())
+            return kErrorRegistryIoFailed;
+        return kErrorSuccess;
     });
-    if (!committed && result == kErrorSuccess)
-        result = kErrorRegistryIoFailed;
-    return result;
 }
 
 uint32_t RegistryStore::GetValue(RegRoot root, const RegistryPath& path, std::wstring_view name,
@@ -159,11 +162,10 @@ uint32_t RegistryStore::SetValue(RegRoot root, const RegistryPath& path, std::ws
                                  const RegistryValue& value) {
     if (name.size() > RegistryPath::kMaxNameLength || !IsKnownType(static_cast<int64_t>(value.type)))
         return kErrorInvalidParameter;
-    uint32_t result = kErrorSuccess;
-    const bool committed = m_db.Transaction([&] {
+    return InOneTransaction(m_db, [&]() -> uint32_t {
         int64_t key = 0;
-        if ((result = FindKey(root, path, &key)) != kErrorSuccess)
-            return false;
+        if (uint32_t found = FindKey(root, path, &key); found != kErrorSuccess)
+            return found;
         // The first spelling of the name stays, as with keys.
         DbStatement write = m_db.Prepare("INSERT INTO registry_values(key, name, folded, type, data)"
                                          " VALUES (?1, ?2, ?3, ?4, ?5)"
@@ -171,43 +173,28 @@ uint32_t RegistryStore::SetValue(RegRoot root, const RegistryPath& path, std::ws
                                          " data = excluded.data");
         write.Bind(1, key).Bind(2, name).Bind(3, RegistryPath::Fold(name));
         write.Bind(4, static_cast<int64_t>(value.type)).BindBlob(5, value.data);
-        if (!write.Run()) {
-            result = kErrorRegistryIoFailed;
-            return false;
-        }
-        return true;
+        return write.Run() ? kErrorSuccess : kErrorRegistryIoFailed;
     });
-    if (!committed && result == kErrorSuccess)
-        result = kErrorRegistryIoFailed;
-    return result;
 }
 
 uint32_t RegistryStore::DeleteValue(RegRoot root, const RegistryPath& path, std::wstring_view name) {
-    uint32_t result = kErrorSuccess;
-    const bool committed = m_db.Transaction([&] {
+    return InOneTransaction(m_db, [&]() -> uint32_t {
         int64_t key = 0;
-        if ((result = FindKey(root, path, &key)) != kErrorSuccess)
-            return false;
+        if (uint32_t found = FindKey(root, path, &key); found != kErrorSuccess)
+            return found;
         DbStatement erase =
             m_db.Prepare("DELETE FROM registry_values WHERE key = ?1 AND folded = ?2 RETURNING 1");
         erase.Bind(1, key).Bind(2, RegistryPath::Fold(name));
         switch (erase.Step()) {
         case DbStep::Row:
-            if (!erase.Run())
-                break;
-            return true;
+            return erase.Run() ? kErrorSuccess : kErrorRegistryIoFailed;
         case DbStep::Done:
-            result = kErrorFileNotFound;
-            return false;
+            return kErrorFileNotFound;
         case DbStep::Error:
             break;
         }
-        result = kErrorRegistryIoFailed;
-        return false;
+        return kErrorRegistryIoFailed;
     });
-    if (!committed && result == kErrorSuccess)
-        result = kErrorRegistryIoFailed;
-    return result;
 }
 
 uint32_t RegistryStore::EnumKey(RegRoot root, const RegistryPath& path, uint32_t index, std::wstring& name) {
