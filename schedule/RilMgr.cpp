@@ -16,6 +16,7 @@
 #include "foundation/Settings.h"
 #include "foundation/StateBroker.h"
 #include "foundation/TraceLog.h"
+#include "managers/PhoneMgrHooks.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/device/Power.h"
@@ -386,6 +387,13 @@ void CRilMgr::ClearLocationKey() {
             m_lac = 0;
     }
     FireStatusChanged(kReasonLocation);
+}
+
+void CRilMgr::FillPhoneMgrHooks(CPhoneMgrHooks& hooks) {
+    hooks.clearLocationKey = [] {
+        if (CRilMgr* manager = GetInstance())
+            manager->ClearLocationKey();
+    };
 }
 
 int CRilMgr::RefreshMinutes() const {

@@ -18,6 +18,7 @@
 #include "platform/device/Ril.h"
 #include "platform/registry/Registry.h"
 
+struct CPhoneMgrHooks;
 class CStrLocation;
 class CStrPlace;
 
@@ -120,6 +121,9 @@ public:
     bool GetPlaceOfLocation(CStrPlace& place) const;
     // Forgets the key (the cell id or the LAC by the location mode) and fires a location change.
     void ClearLocationKey();
+    // Fills the phone manager's seam to this manager (whichever instance exists when it is called); the
+    // application object composes the phone manager's hooks with it.
+    static void FillPhoneMgrHooks(CPhoneMgrHooks& hooks);
     void RequestCellTowerInfo();
     void RequestSignalQuality();
     void ReadBattery();

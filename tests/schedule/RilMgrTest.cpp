@@ -8,6 +8,7 @@
 
 #include "LocationFixture.h"
 #include "foundation/StateBroker.h"
+#include "managers/PhoneMgrHooks.h"
 #include "platform/core/Clock.h"
 #include "platform/device/Power.h"
 #include "platform/device/Ril.h"
@@ -135,10 +136,14 @@ TEST_F(RilMgrTest, TheLocationKeyFollowsTheLocationMode) {
     }
 }
 
-TEST_F(RilMgrTest, ClearingTheKeyZeroesOnlyTheKeyAndFiresReasonOne) {
+TEST_F(RilMgrTest, ThePhoneManagersSeamClearsOnlyTheKeyAndFiresReasonOne) {
     CRilMgr& manager = Start();
     manager.SetLocationMode(0);
-    manager.ClearLocationKey();
+    CPhoneMgrHooks hooks;
+    CRilMgr::FillPhoneMgrHooks(hooks);
+    CPhoneMgrHooks::Install(std::move(hooks));
+    CPhoneMgrHooks::ClearLocationKey();
+    CPhoneMgrHooks::Reset();
     EXPECT_EQ(0, manager.GetLocationKey());
     EXPECT_EQ(kStartCell, manager.GetCellId());
     EXPECT_EQ(2, m_listener.CountOf(CMgr::kReasonLocation));
