@@ -36,13 +36,7 @@ uint32_t MsgQueueChannel::Read(Endpoint& endpoint, std::span<uint8_t> buffer, ui
     bytesRead = 0;
     if (!endpoint.canRead)
         return kErrorAccessDenied;
-    const std::shared_ptr<Clock> clock = Clock::Shared();
-    const uint64_t deadline = clock->DeadlineAfter(timeoutMs);
-    Waiter waiter;
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        if (endpoint.closed)
-            return kErrorInvalidHandle;
+    return WaitUntilDone(endpoint, timeoutMs, [&]() -> std::optional<uint32_t> {
         if (!m_messages.empty()) {
             Message message = std::move(m_messages.front());
             m_messages.pop_front();
@@ -58,11 +52,8 @@ uint32_t MsgQueueChannel::Read(Endpoint& endpoint, std::span<uint8_t> buffer, ui
         }
         if (m_writers == 0 && !AllowsBroken())
             return kErrorPipeNotConnected;
-        if (deadline != kNoDeadline && clock->MonotonicMs() >= deadline)
-            return kErrorTimeout;
-        if (!WaitLocked(lock, waiter, *clock, deadline))
-            return kErrorOperationAborted;
-    }
+        return std::nullopt;
+    });
 }
 
 uint32_t MsgQueueChannel::Write(Endpoint& endpoint, std::span<const uint8_t> message, uint32_t timeoutMs,
@@ -71,26 +62,16 @@ uint32_t MsgQueueChannel::Write(Endpoint& endpoint, std::span<const uint8_t> mes
         return kErrorAccessDenied;
     if (message.size() > m_options.maxMessageSize)
         return kErrorInsufficientBuffer;
-    const std::shared_ptr<Clock> clock = Clock::Shared();
-    const uint64_t deadline = clock->DeadlineAfter(timeoutMs);
-    Waiter waiter;
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        if (endpoint.closed)
-            return kErrorInvalidHandle;
+    return WaitUntilDone(endpoint, timeoutMs, [&]() -> std::optional<uint32_t> {
         if (m_readers == 0 && !AllowsBroken())
             return kErrorPipeNotConnected;
-        if (!IsFullLocked()) {
-            m_messages.push_back({std::vector<uint8_t>(message.begin(), message.end()), flags});
-            m_mostQueued = std::max(m_mostQueued, static_cast<uint32_t>(m_messages.size()));
-            WakeAllLocked();
-            return kErrorSuccess;
-        }
-        if (deadline != kNoDeadline && clock->MonotonicMs() >= deadline)
-            return kErrorTimeout;
-        if (!WaitLocked(lock, waiter, *clock, deadline))
-            return kErrorOperationAborted;
-    }
+        if (IsFullLocked())
+            return std::nullopt;
+        m_messages.push_back({std::vector<uint8_t>(message.begin(), message.end()), flags});
+        m_mostQueued = std::max(m_mostQueued, static_cast<uint32_t>(m_messages.size()));
+        WakeAllLocked();
+        return kErrorSuccess;
+    });
 }
 
 MsgQueueInfo MsgQueueChannel::Info() const {
@@ -113,6 +94,23 @@ bool MsgQueueChannel::IsFullLocked() const {
 void MsgQueueChannel::WakeAllLocked() {
     for (Waiter* waiter : m_waiters)
         waiter->Wake();
+}
+
+uint32_t MsgQueueChannel::WaitUntilDone(Endpoint& endpoint, uint32_t timeoutMs, const Attempt& attempt) {
+    const std::shared_ptr<Clock> clock = Clock::Shared();
+    const uint64_t deadline = clock->DeadlineAfter(timeoutMs);
+    Waiter waiter;
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (endpoint.closed)
+            return kErrorInvalidHandle;
+        if (const std::optional<uint32_t> done = attempt())
+            return *done;
+        if (deadline != kNoDeadline && clock->MonotonicMs() >= deadline)
+            return kErrorTimeout;
+        if (!WaitLocked(lock, waiter, *clock, deadline))
+            return kErrorOperationAborted;
+    }
 }
 
 bool MsgQueueChannel::WaitLocked(std::unique_lock<std::mutex>& lock, Waiter& waiter, Clock& clock,

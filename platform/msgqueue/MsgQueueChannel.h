@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -43,9 +45,15 @@ private:
         uint32_t flags;
     };
 
+    // One try at a read or a write, under m_mutex: its result, or nothing to wait and try again.
+    using Attempt = std::function<std::optional<uint32_t>()>;
+
     bool AllowsBroken() const { return (m_options.flags & kMsgQueueAllowBroken) != 0; }
     bool IsFullLocked() const;
     void WakeAllLocked();
+    // Tries until the attempt gives a result, the endpoint is closed, the time is up or the thread is
+    // cancelled; every wake (a message, room, a peer gone) means another try.
+    uint32_t WaitUntilDone(Endpoint& endpoint, uint32_t timeoutMs, const Attempt& attempt);
     // Blocks until woken or the deadline; false when the thread was cancelled.
     bool WaitLocked(std::unique_lock<std::mutex>& lock, Waiter& waiter, Clock& clock, uint64_t deadlineMs);
 
