@@ -113,7 +113,7 @@ void CMobilePhoneMgr::ReadPlatformGeneration() {
 void CMobilePhoneMgr::CheckSim() {
     // An accepted PIN at start-up also switches the radio on; the line replies never do.
     if (m_sim.UnlockIfWaiting() == CSimUnlocker::Outcome::Accepted)
-        SetRadio(1);
+        SetRadio(kPendingOn);
 }
 
 void CMobilePhoneMgr::UnlockSimIfWaiting() {
@@ -272,9 +272,9 @@ void CMobilePhoneMgr::StoreRefreshedStatus(int result) {
 
 int CMobilePhoneMgr::EffectiveStatus() const {
     switch (m_pending.load()) {
-    case 1:
+    case kPendingOn:
         return kStatusOn;
-    case 0:
+    case kPendingOff:
         return kStatusOff;
     default:
         return GetStatus();
@@ -289,14 +289,14 @@ void CMobilePhoneMgr::ForceStatusChild(int newStatus, int) {
         current = GetGSMStatus(s_appInstance.load());
     if (newStatus == kRequestOn) {
         if (current != kStatusOn)
-            SetRadio(1);
+            SetRadio(kPendingOn);
         return;
     }
     if (current != kStatusOn)
         return;
     CPhoneMgrHooks::ClearManualBand();
     ClearTimeLimitNotification();
-    SetRadio(0);
+    SetRadio(kPendingOff);
 }
 
 void CMobilePhoneMgr::SwitchOn() {

@@ -47,8 +47,10 @@ public:
     static constexpr int kGenerationFive = 5;
     static constexpr int kGenerationSix = 6;
 
-    // Pending switch, as SetRadio's argument: -1 none, 0 off, 1 on.
+    // Pending switch, as SetRadio's argument.
     static constexpr int kPendingNone = -1;
+    static constexpr int kPendingOff = 0;
+    static constexpr int kPendingOn = 1;
 
     CMobilePhoneMgr();
     // Stops the broker deliveries, the worker and the line (waiting for a reply being delivered) before
