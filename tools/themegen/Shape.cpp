@@ -20,6 +20,21 @@ double DistanceToSegment(double x, double y, ShapePoint a, ShapePoint b) {
     return std::sqrt(px * px + py * py);
 }
 
+// The smallest box holding every box added; starts empty (inside out) so the first box sets it.
+struct Bounds {
+    double left = std::numeric_limits<double>::max();
+    double top = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    double bottom = std::numeric_limits<double>::lowest();
+
+    void add(double l, double t, double r, double b) {
+        left = std::min(left, l);
+        top = std::min(top, t);
+        right = std::max(right, r);
+        bottom = std::max(bottom, b);
+    }
+};
+
 } // namespace
 
 Shape Shape::Circle(double cx, double cy, double radius) {
@@ -68,15 +83,9 @@ Shape Shape::RoundRect(double left, double top, double right, double bottom, dou
 }
 
 Shape Shape::Polygon(std::vector<ShapePoint> points) {
-    double left = std::numeric_limits<double>::max();
-    double top = left;
-    double right = std::numeric_limits<double>::lowest();
-    double bottom = right;
+    Bounds box;
     for (const ShapePoint& p : points) {
-        left = std::min(left, p.x);
-        top = std::min(top, p.y);
-        right = std::max(right, p.x);
-        bottom = std::max(bottom, p.y);
+        box.add(p.x, p.y, p.x, p.y);
     }
     return Shape(
         [points = std::move(points)](double x, double y) {
@@ -90,25 +99,19 @@ Shape Shape::Polygon(std::vector<ShapePoint> points) {
             }
             return inside;
         },
-        left, top, right, bottom);
+        box.left, box.top, box.right, box.bottom);
 }
 
 Shape Shape::Union(std::vector<Shape> parts) {
-    double left = std::numeric_limits<double>::max();
-    double top = left;
-    double right = std::numeric_limits<double>::lowest();
-    double bottom = right;
+    Bounds box;
     for (const Shape& part : parts) {
-        left = std::min(left, part.left());
-        top = std::min(top, part.top());
-        right = std::max(right, part.right());
-        bottom = std::max(bottom, part.bottom());
+        box.add(part.left(), part.top(), part.right(), part.bottom());
     }
     return Shape(
         [parts = std::move(parts)](double x, double y) {
             return std::any_of(parts.begin(), parts.end(), [&](const Shape& s) { return s.contains(x, y); });
         },
-        left, top, right, bottom);
+        box.left, box.top, box.right, box.bottom);
 }
 
 Shape Shape::Minus(Shape shape, Shape hole) {
