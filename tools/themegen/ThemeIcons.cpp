@@ -214,26 +214,23 @@ void BoltGlyph(IconCanvas& c, Colour g, Colour) {
     c.fill(Shape::Polygon({{27.5, 9}, {14.5, 27}, {22.5, 27}, {19.5, 39}, {33.5, 20}, {25.5, 20}}), g);
 }
 
-Shape PadlockBody() {
-    return Shape::RoundRect(14.5, 22, 33.5, 37, 2.5);
+// A padlock whose shackle arches at shackleY; its right leg ends at rightLegEnd, in the body when locked
+// and short of it when open.
+void Padlock(IconCanvas& c, Colour g, Colour b, double shackleY, double rightLegEnd) {
+    c.fill(Shape::Arc(24, shackleY, 6.5, 3.2, 180, 360), g);
+    c.fill(Shape::Line({17.5, shackleY}, {17.5, 23}, 3.2), g);
+    c.fill(Shape::Line({30.5, shackleY}, {30.5, rightLegEnd}, 3.2), g);
+    c.fill(Shape::RoundRect(14.5, 22, 33.5, 37, 2.5), g);
+    c.fill(Shape::Circle(24, 28, 2.2), b);
+    c.fill(Shape::Line({24, 28}, {24, 32.5}, 2), b);
 }
 
 void LockGlyph(IconCanvas& c, Colour g, Colour b) {
-    c.fill(Shape::Arc(24, 18.5, 6.5, 3.2, 180, 360), g);
-    c.fill(Shape::Line({17.5, 18.5}, {17.5, 23}, 3.2), g);
-    c.fill(Shape::Line({30.5, 18.5}, {30.5, 23}, 3.2), g);
-    c.fill(PadlockBody(), g);
-    c.fill(Shape::Circle(24, 28, 2.2), b);
-    c.fill(Shape::Line({24, 28}, {24, 32.5}, 2), b);
+    Padlock(c, g, b, 18.5, 23);
 }
 
 void UnlockGlyph(IconCanvas& c, Colour g, Colour b) {
-    c.fill(Shape::Arc(24, 13.5, 6.5, 3.2, 180, 360), g);
-    c.fill(Shape::Line({17.5, 13.5}, {17.5, 23}, 3.2), g);
-    c.fill(Shape::Line({30.5, 13.5}, {30.5, 16}, 3.2), g);
-    c.fill(PadlockBody(), g);
-    c.fill(Shape::Circle(24, 28, 2.2), b);
-    c.fill(Shape::Line({24, 28}, {24, 32.5}, 2), b);
+    Padlock(c, g, b, 13.5, 16);
 }
 
 void TrashGlyph(IconCanvas& c, Colour g, Colour b) {
