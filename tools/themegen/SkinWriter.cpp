@@ -3,6 +3,7 @@
 #include "tools/themegen/SkinWriter.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/xml/XmlDocument.h"
@@ -409,24 +410,23 @@ void AddPlaceButton(XmlNode root, const Layout& layout) {
     AddStates(button, layout.scale);
 }
 
-void AddOptionButtons(XmlNode root, const Layout& layout) {
-    const Box icon{kNone, layout.optionIconY, layout.optionIcon, layout.optionIcon};
-    for (const wchar_t* id : kOptions) {
-        XmlNode button = AddButton(
-            root, id, layout, Box{kNone, kNone, layout.optionWidth, layout.optionHeight}, true, true, 10);
+// Buttons that show their own picture ("<id>.png") in every state.
+void AddPictureButtons(XmlNode root, const Layout& layout, std::span<const wchar_t* const> ids,
+                       const Box& position, bool text, const Box& icon) {
+    for (const wchar_t* id : ids) {
+        XmlNode button = AddButton(root, id, layout, position, text, true, 10);
         const std::wstring file = std::wstring(id) + L".png";
         AddStateImages(button, file.c_str(), file.c_str(), file.c_str(), icon);
         AddStates(button, layout.scale);
     }
+}
+
+void AddOptionButtons(XmlNode root, const Layout& layout) {
+    AddPictureButtons(root, layout, kOptions, Box{kNone, kNone, layout.optionWidth, layout.optionHeight},
+                      true, Box{kNone, layout.optionIconY, layout.optionIcon, layout.optionIcon});
     // Every time-limit option carries the same caption, so its picture alone tells it apart.
-    const Box limitIcon{kNone, kNone, layout.limitIcon, layout.limitIcon};
-    for (const wchar_t* id : kTimeLimits) {
-        XmlNode button = AddButton(root, id, layout, Box{kNone, kNone, layout.limitWidth, layout.limitHeight},
-                                   false, true, 10);
-        const std::wstring file = std::wstring(id) + L".png";
-        AddStateImages(button, file.c_str(), file.c_str(), file.c_str(), limitIcon);
-        AddStates(button, layout.scale);
-    }
+    AddPictureButtons(root, layout, kTimeLimits, Box{kNone, kNone, layout.limitWidth, layout.limitHeight},
+                      false, Box{kNone, kNone, layout.limitIcon, layout.limitIcon});
 }
 
 void AddBar(XmlNode root, const wchar_t* id, const Layout& layout, const Box& position, const Box& icon,
