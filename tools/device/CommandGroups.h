@@ -11,5 +11,6 @@ void AddRegistryCommands(DeviceTool& tool);
 void AddNotificationCommands(DeviceTool& tool);
 void AddPhoneCommands(DeviceTool& tool);
 void AddResetCommand(DeviceTool& tool);
+void AddActionCommands(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -24,6 +24,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddRegistryCommands(tool);
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
+    AddActionCommands(tool);
     AddResetCommand(tool);
     return tool;
 }
