@@ -84,6 +84,24 @@ private:
     uint32_t m_result;
 };
 
+// A value of subKey below root, the key opened for this read alone.
+uint32_t ReadValueBelow(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
+                        RegistryValue& value) {
+    ScopedKey key(root, subKey);
+    if (key.Result() != kErrorSuccess)
+        return key.Result();
+    return ReadValue(key.Key(), valueName, value);
+}
+
+// The same for a write; the key must exist.
+uint32_t WriteValueBelow(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
+                         const RegistryValue& value) {
+    ScopedKey key(root, subKey);
+    if (key.Result() != kErrorSuccess)
+        return key.Result();
+    return WriteValue(key.Key(), valueName, value);
+}
+
 } // namespace
 
 uint32_t RegOpenKeyEx(RegKey parent, std::wstring_view subKey, RegKey& key) {
@@ -205,11 +223,8 @@ uint32_t RegEnumValue(RegKey key, uint32_t index, std::wstring& name, RegType* t
 uint32_t RegistryGetDWORD(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
                           uint32_t& value) {
     value = 0;
-    ScopedKey key(root, subKey);
-    if (key.Result() != kErrorSuccess)
-        return key.Result();
     RegistryValue stored;
-    if (uint32_t result = ReadValue(key.Key(), valueName, stored); result != kErrorSuccess)
+    if (uint32_t result = ReadValueBelow(root, subKey, valueName, stored); result != kErrorSuccess)
         return result;
     std::optional<uint32_t> number = stored.AsNumber();
     if (!number)
@@ -220,20 +235,14 @@ uint32_t RegistryGetDWORD(RegKey root, std::wstring_view subKey, std::wstring_vi
 
 uint32_t RegistrySetDWORD(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
                           uint32_t value) {
-    ScopedKey key(root, subKey);
-    if (key.Result() != kErrorSuccess)
-        return key.Result();
-    return WriteValue(key.Key(), valueName, RegistryValue::Number(value));
+    return WriteValueBelow(root, subKey, valueName, RegistryValue::Number(value));
 }
 
 uint32_t RegistryGetString(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
                            std::wstring& text, size_t maxChars) {
     text.clear();
-    ScopedKey key(root, subKey);
-    if (key.Result() != kErrorSuccess)
-        return key.Result();
     RegistryValue stored;
-    if (uint32_t result = ReadValue(key.Key(), valueName, stored); result != kErrorSuccess)
+    if (uint32_t result = ReadValueBelow(root, subKey, valueName, stored); result != kErrorSuccess)
         return result;
     std::optional<std::wstring> read = stored.AsText();
     if (!read)
@@ -246,10 +255,7 @@ uint32_t RegistryGetString(RegKey root, std::wstring_view subKey, std::wstring_v
 
 uint32_t RegistrySetString(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
                            std::wstring_view text) {
-    ScopedKey key(root, subKey);
-    if (key.Result() != kErrorSuccess)
-        return key.Result();
-    return WriteValue(key.Key(), valueName, RegistryValue::Text(text));
+    return WriteValueBelow(root, subKey, valueName, RegistryValue::Text(text));
 }
 
 uint32_t RegistryNotifyMsgQueue(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
