@@ -124,18 +124,8 @@ void CTableActions::DeleteAllForPeriod(const CStrPeriod& period) {
 }
 
 bool CTableActions::CheckConsistency(int& count) {
-    auto guard = Lock();
-    const std::vector<CStrAction> rows = *GetAllRecords();
-    count = static_cast<int>(rows.size());
-    CTablePeriods* periods = GetDB()->GetPeriods();
-    for (const CStrAction& row : rows) {
-        CStrPeriod parent;
-        parent.SetKey(row.GetIdPeriod());
-        if (periods->GetOid(parent) == 0) {
-            return false;
-        }
-    }
-    return true;
+    return EveryParentExists<CStrPeriod>(count, *GetDB()->GetPeriods(),
+                                         [](const CStrAction& row) { return row.GetIdPeriod(); });
 }
 
 std::vector<PropId> CTableActions::ReadColumns() const {

@@ -85,6 +85,23 @@ protected:
         }
     }
 
+    // The consistency check of a table whose rows belong to rows of another: counts the rows and is true
+    // when the parent each names (by the key parentKey gives) is stored in parents.
+    template <class ParentRecord, class ParentKey>
+    bool EveryParentExists(int& count, CTable& parents, ParentKey parentKey) {
+        auto guard = this->Lock();
+        const std::vector<Record> rows = *GetAllRecords();
+        count = static_cast<int>(rows.size());
+        for (const Record& row : rows) {
+            ParentRecord parent;
+            parent.SetKey(parentKey(row));
+            if (parents.GetOid(parent) == 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::vector<Record> m_cache; // guarded by the database object's lock
 
 private:

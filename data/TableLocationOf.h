@@ -65,18 +65,8 @@ public:
     }
 
     bool CheckConsistency(int& count) override {
-        auto guard = this->Lock();
-        const std::vector<Record> rows = *this->GetAllRecords();
-        count = static_cast<int>(rows.size());
-        CTablePlaces* places = this->GetDB()->GetPlaces();
-        for (const Record& row : rows) {
-            CStrPlace parent;
-            parent.SetKey(row.GetPlace());
-            if (places->GetOid(parent) == 0) {
-                return false;
-            }
-        }
-        return true;
+        return this->template EveryParentExists<CStrPlace>(count, *this->GetDB()->GetPlaces(),
+                                                           [](const Record& row) { return row.GetPlace(); });
     }
 
 protected:

@@ -87,18 +87,8 @@ int CTablePeriods::GetNumRecordsForPlace(int placeId) {
 }
 
 bool CTablePeriods::CheckConsistency(int& count) {
-    auto guard = Lock();
-    const std::vector<CStrPeriod> rows = *GetAllRecords();
-    count = static_cast<int>(rows.size());
-    CTablePlaces* places = GetDB()->GetPlaces();
-    for (const CStrPeriod& row : rows) {
-        CStrPlace parent;
-        parent.SetKey(row.GetIdPlace());
-        if (places->GetOid(parent) == 0) {
-            return false;
-        }
-    }
-    return true;
+    return EveryParentExists<CStrPlace>(count, *GetDB()->GetPlaces(),
+                                        [](const CStrPeriod& row) { return row.GetIdPlace(); });
 }
 
 std::vector<PropId> CTablePeriods::ReadColumns() const {
