@@ -138,6 +138,8 @@ struct DbVolume::Impl {
     bool createDatabase(const DatabaseSpec& spec);
     bool insertCatalogue(const DatabaseSpec& spec, std::int64_t& dbId);
     Oid landOn(OpenDatabase& open, SqliteStatement& statement);
+    // Lands on the row a seek statement (?1 the database, ?2 the value sought) finds.
+    Oid landOnMatch(OpenDatabase& open, SqliteStatement& statement, std::int64_t value);
     Oid seekToIndex(OpenDatabase& open, std::uint32_t index);
     bool readAhead(OpenDatabase& open, SqliteStatement& statement);
     std::optional<std::string> loadBlob(std::int64_t dbId, Oid oid, std::uint32_t& error);
@@ -435,6 +437,13 @@ Oid DbVolume::Impl::landOn(OpenDatabase& open, SqliteStatement& statement) {
     return 0;
 }
 
+Oid DbVolume::Impl::landOnMatch(OpenDatabase& open, SqliteStatement& statement, std::int64_t value) {
+    SqliteStatement::Scope scope(statement);
+    statement.bind(1, open.dbId);
+    statement.bind(2, value);
+    return landOn(open, statement);
+}
+
 Oid DbVolume::Impl::seekToIndex(OpenDatabase& open, std::uint32_t index) {
     const bool sameState = open.indexKnown && open.generation == generation && open.current != 0;
     if (sameState && index == open.currentIndex) {
@@ -726,25 +735,13 @@ Oid DbVolume::seekToIndex(Handle handle, std::uint32_t index) {
 Oid DbVolume::seekToOid(Handle handle, Oid oid) {
     std::lock_guard guard(m_impl->lock);
     OpenDatabase* open = m_impl->handleOf(handle);
-    if (open == nullptr) {
-        return 0;
-    }
-    SqliteStatement::Scope scope(m_impl->seekOid);
-    m_impl->seekOid.bind(1, open->dbId);
-    m_impl->seekOid.bind(2, static_cast<std::int64_t>(oid));
-    return m_impl->landOn(*open, m_impl->seekOid);
+    return open != nullptr ? m_impl->landOnMatch(*open, m_impl->seekOid, static_cast<std::int64_t>(oid)) : 0;
 }
 
 Oid DbVolume::seekToKey(Handle handle, std::int32_t key) {
     std::lock_guard guard(m_impl->lock);
     OpenDatabase* open = m_impl->handleOf(handle);
-    if (open == nullptr) {
-        return 0;
-    }
-    SqliteStatement::Scope scope(m_impl->seekKey);
-    m_impl->seekKey.bind(1, open->dbId);
-    m_impl->seekKey.bind(2, static_cast<std::int64_t>(key));
-    return m_impl->landOn(*open, m_impl->seekKey);
+    return open != nullptr ? m_impl->landOnMatch(*open, m_impl->seekKey, static_cast<std::int64_t>(key)) : 0;
 }
 
 std::optional<std::vector<PropValue>> DbVolume::readProps(Handle handle, const std::vector<PropId>& props) {
