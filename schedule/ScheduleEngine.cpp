@@ -233,6 +233,8 @@ void CScheduleEngine::LockToPlace(const CStrPlace& place) {
         m_locked = 1;
         m_key = kKeyLocked;
         m_keyForgotten = false;
+        m_startPending = false;
+        m_endPending = false;
     }
     ClearNotifications(CMgr::kReceiverSchedule);
     EndCurrentPeriod();
@@ -283,7 +285,11 @@ void CScheduleEngine::Notify(int receiverId, int value) {
     const int key = LocationKey();
     {
         std::lock_guard lock(m_stateLock);
-        if (key == 0 && value != kNotifyEnd)
+        // While locked the evaluation below is ignored; a pending flag would outlive the lock and enter a
+        // period of another place than the locked one.
+        if (m_locked != 0)
+            m_keyForgotten = true;
+        else if (key == 0 && value != kNotifyEnd)
             m_startPending = true;
         else if (key == 0)
             m_endPending = true;

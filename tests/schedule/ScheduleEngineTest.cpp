@@ -63,6 +63,7 @@ enum class Do {
     Unlock,
     Manual,
     RadioOff,
+    RadioOn,
     ManualOff,
     ChangeDb
 };
@@ -101,6 +102,9 @@ Step Manual(int mode) {
 }
 Step RadioOff() {
     return {Do::RadioOff};
+}
+Step RadioOn() {
+    return {Do::RadioOn};
 }
 Step ManualOff() {
     return {Do::ManualOff};
@@ -249,6 +253,13 @@ const Scenario kScenarios[] = {
      L"start 22:00",
      L"Work",
      L""},
+    {"AnEndWhileLockedWithoutCoverageLeavesNothingPending",
+     {At(9, 0), Cell(kHomeCell), Lock(1), RadioOff(), At(12, 0), Timer(7, 0), RadioOn()},
+     {L"start Morning", L"end Morning", L"start Morning", L"end Morning"},
+     L"",
+     L"Home",
+     L"",
+     1},
     {"ForgettingTheKeyWorksForAnyCellId",
      {At(9, 0), Cell(kBigCell), ChangeDb()},
      {L"start Morning", L"start Morning"},
@@ -347,6 +358,8 @@ protected:
             MoveTo(step.b);
             break;
         case Do::Timer:
+            // A notification that fires is gone from the store.
+            OwnNotifications::ClearTimers(step.a);
             m_engine->Notify(step.a, step.b);
             break;
         case Do::Lock:
@@ -364,6 +377,9 @@ protected:
             return;
         case Do::RadioOff:
             m_phone->Fire(1);
+            break;
+        case Do::RadioOn:
+            m_phone->Fire(0);
             break;
         case Do::ManualOff:
             m_manualOff = true;
