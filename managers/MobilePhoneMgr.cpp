@@ -189,6 +189,12 @@ void CMobilePhoneMgr::OnBrokerEvent(const uint8_t* packet) {
 
 // ---- Reading the radio ---------------------------------------------------------------------------------
 
+void CMobilePhoneMgr::RefreshStatus(bool force) {
+    RefreshStatusChild();
+    if (force)
+        FireStatusChanged(kReasonRefresh);
+}
+
 void CMobilePhoneMgr::RefreshStatusChild() {
     // The device is read on the worker; the change is fired from there.
     PostCommandUnique(kCommandRefresh, plat::kInfinite, CommandBlock{0, 0, 0, 0});

@@ -63,6 +63,9 @@ public:
 
     void Initialize() override;
     int GetId() const override { return kIdPhone; }
+    // Only queues the read: the worker logs and fires the change it finds. The base's comparison would
+    // log the worker's change a second time when it lands between its two looks.
+    void RefreshStatus(bool force) override;
     void RefreshStatusChild() override;
     void ForceStatusChild(int newStatus, int timeLimitMin) override;
     void SwitchOn() override;
