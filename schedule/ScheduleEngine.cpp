@@ -27,6 +27,7 @@
 #include "platform/core/Format.h"
 #include "platform/device/Power.h"
 #include "schedule/CellHistory.h"
+#include "schedule/PeriodActions.h"
 #include "schedule/PeriodEditing.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngineHooks.h"
@@ -62,7 +63,8 @@ std::wstring NoPeriodText(int placeId) {
 
 } // namespace
 
-CScheduleEngine::CScheduleEngine() : WorkerThread(kStopFinishCurrent, 0) {
+CScheduleEngine::CScheduleEngine()
+    : WorkerThread(kStopFinishCurrent, 0), m_actions(std::make_unique<CPeriodActions>()) {
     s_instance = this;
     if (CMgr* location = CMgr::GetMgr(CMgr::kIdLocation))
         m_listeningLocation = location->AddStatusListener(this);
@@ -115,8 +117,7 @@ void CScheduleEngine::HandleCommand(int command, const Param& parameter) {
         if (periodId == nullptr || *periodId == CStrPeriod::kNoId)
             return;
         if (!CScheduleEngineHooks::RunPeriodActions(command == kCommandEnd, *periodId))
-            TraceLog(kTraceNormal, L"CScheduleEngine: %s del periodo %d sin acciones",
-                     command == kCommandEnd ? L"fin" : L"inicio", *periodId);
+            m_actions->StartPeriod(command == kCommandEnd, *periodId);
         return;
     }
     case kCommandStatusChanged: {

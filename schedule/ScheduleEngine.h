@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "foundation/IStatusListener.h"
 #include "foundation/WorkerThread.h"
 #include "platform/notify/UserNotificationInfo.h"
+
+class CPeriodActions;
 
 class CScheduleEngine : public IStatusListener, public INotify, public WorkerThread {
 public:
@@ -122,6 +125,8 @@ private:
     CStrPeriod m_currentPeriod;  // guarded by m_stateLock
     int m_locked = 0;            // guarded by m_stateLock
     CStrPlace m_lockedPlace;     // guarded by m_stateLock
+    // Runs the periods' actions on the worker unless a runner is installed through the hooks.
+    std::unique_ptr<CPeriodActions> m_actions;
     bool m_listeningLocation = false;
     bool m_listeningPhone = false;
 };

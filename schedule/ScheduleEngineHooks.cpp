@@ -7,6 +7,7 @@
 #include "foundation/AppHooks.h"
 #include "foundation/TraceLog.h"
 #include "foundation/VornUtils.h"
+#include "managers/MobilePhoneMgr.h"
 
 namespace {
 
@@ -44,7 +45,10 @@ void CScheduleEngineHooks::PostTextBox(const std::wstring& text) {
 
 bool CScheduleEngineHooks::IsManualOff() {
     auto hooks = Current();
-    return hooks->isManualOff ? hooks->isManualOff() : false;
+    if (hooks->isManualOff)
+        return hooks->isManualOff();
+    const auto* phone = dynamic_cast<const CMobilePhoneMgr*>(CMgr::GetMgr(CMgr::kIdPhone));
+    return phone != nullptr && phone->GetManualOff() != 0;
 }
 
 bool CScheduleEngineHooks::IsManualBand() {

@@ -582,5 +582,16 @@ TEST_F(ScheduleEngineTest, InLacModeANewCellOfAKnownLacIsLearntOnce) {
     EXPECT_EQ(std::vector<std::wstring>{L"start Morning"}, Commands());
 }
 
+TEST_F(ScheduleEngineTest, WithoutARunnerTheEngineRunsThePeriodsActionsItself) {
+    CScheduleEngineHooks::Install({});
+    Run(At(9, 0));
+    Run(Cell(kHomeCell));
+    int entries = 0;
+    for (const auto& event : m_hooks.Events())
+        entries += event.category == CMgr::kCategorySchedule ? 1 : 0;
+    EXPECT_EQ(1, entries);
+    EXPECT_TRUE(Commands().empty());
+}
+
 } // namespace
 } // namespace schedule_test
