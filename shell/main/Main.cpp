@@ -6,6 +6,8 @@
 
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "foundation/VornUtils.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenOptions.h"
 #include "shell/WinMain.h"
 
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     SetDisplayOptions(options);
+    // The utility library's boxes are real boxes on the phone screen.
+    plat::ui::InstallMessageBoxHook(VornUtils::SetBoxHook);
     const std::wstring commandLine = plat::Utf8ToWide(JoinArguments(args));
     const int result = WinMain(kModuleInstance, 0, commandLine.c_str(), kShowCommand);
     // Abandoned worker threads may still be running: the process ends here without running the static
