@@ -33,7 +33,7 @@ public:
     static constexpr uint32_t kThreadStopWaitMs = 5000;
 
     // Pieces that live above the schedule or in managers with calls of their own. An empty function means
-    // the piece is absent: its action is skipped with an event-log entry.
+    // the part is absent: its action is skipped with an event-log entry.
     struct Hooks {
         // The main window: the place of the current location and the period text; then its refresh.
         std::function<void(const std::wstring& placeName, const std::wstring& periodText)> setCurrentPlace;

@@ -1,4 +1,4 @@
-// A fresh device folder for each test of the phone's registry-kept pieces, removed afterwards.
+// A fresh device folder for each test of the phone's settings kept in the registry, removed afterwards.
 #pragma once
 #include <gtest/gtest.h>
 
