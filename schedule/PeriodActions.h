@@ -32,7 +32,7 @@ public:
     // The running threads (file, theme, ring tone, deferred chain) are waited for this long at the end.
     static constexpr uint32_t kThreadStopWaitMs = 5000;
 
-    // Pieces that live above the schedule or in managers with calls of their own. An empty function means
+    // What lives above the schedule or in managers with calls of their own. An empty function means
     // the part is absent: its action is skipped with an event-log entry.
     struct Hooks {
         // The main window: the place of the current location and the period text; then its refresh.
