@@ -36,6 +36,10 @@
 namespace {
 
 std::atomic<CScheduleEngine*> s_instance{nullptr};
+
+// Who enters a period: a lock enters its place's period without waking the device.
+constexpr bool kByLock = true;
+constexpr bool kByEvaluation = false;
 std::mutex s_createLock;
 
 // Used when the language file has no text for the box.
@@ -184,9 +188,12 @@ void CScheduleEngine::EndCurrentPeriod() {
     PostPeriodCommand(kCommandEnd, periodId);
 }
 
-void CScheduleEngine::EnterPeriod(const CStrPeriod& period, bool wake) {
+void CScheduleEngine::EnterPeriod(const CStrPeriod& period, bool byLock) {
     {
         std::lock_guard lock(m_stateLock);
+        // An evaluation that was under way when the user locked the place must not replace its period.
+        if (!byLock && m_locked != 0)
+            return;
         m_currentPeriod = period;
     }
     // A whole-day period never ends by the clock: its end would come round at once, again and again.
@@ -194,7 +201,7 @@ void CScheduleEngine::EnterPeriod(const CStrPeriod& period, bool wake) {
         ClearNotifications(CMgr::kReceiverSchedule);
     else
         SetPeriodNotification(kNotifyEnd, period.GetEnd().hour, period.GetEnd().minute);
-    if (wake && TheSettings().GetDWORD(Settings::kAwakeToExecuteActions) != 0)
+    if (!byLock && TheSettings().GetDWORD(Settings::kAwakeToExecuteActions) != 0)
         if (plat::SetSystemPowerState(nullptr, plat::kPowerStateOn, plat::kPowerForce) != 0)
             TraceLog(kTraceError, L"CScheduleEngine: no se pudo encender el dispositivo");
     PostPeriodCommand(kCommandStart, period.GetKey());
@@ -241,7 +248,7 @@ void CScheduleEngine::LockToPlace(const CStrPlace& place) {
     EndCurrentPeriod();
     CStrPeriod period;
     if (GetPeriodForNow(period, place.GetKey()))
-        EnterPeriod(period, false);
+        EnterPeriod(period, kByLock);
     else
         ArmNextStart(place.GetKey());
 }
@@ -338,7 +345,7 @@ bool CScheduleEngine::HandleStartPending() {
         return true;
     }
     if (period.GetKey() != CurrentPeriodId())
-        EnterPeriod(period, true);
+        EnterPeriod(period, kByEvaluation);
     return true;
 }
 
@@ -352,7 +359,7 @@ bool CScheduleEngine::HandleEndPending() {
     const int placeId = PendingPlace();
     CStrPeriod period;
     if (GetPeriodForNow(period, placeId))
-        EnterPeriod(period, true);
+        EnterPeriod(period, kByEvaluation);
     else
         ArmNextStart(placeId);
     return true;
@@ -369,7 +376,7 @@ void CScheduleEngine::HandleNoCoverage() {
         return;
     CStrPeriod period;
     if (GetPeriodForNow(period, lastPlace) && period.GetKey() != CurrentPeriodId())
-        EnterPeriod(period, true);
+        EnterPeriod(period, kByEvaluation);
 }
 
 void CScheduleEngine::LearnCell() {
@@ -410,6 +417,9 @@ void CScheduleEngine::HandleKeyChange(int newKey) {
     const int readAgain = LocationKey();
     {
         std::lock_guard lock(m_stateLock);
+        // The place was locked during the wait: the lock's key and period stay.
+        if (m_locked != 0)
+            return;
         m_key = readAgain;
         m_keyForgotten = false;
     }
@@ -432,7 +442,7 @@ void CScheduleEngine::HandleKeyChange(int newKey) {
     TheSettings().SetDWORD(Settings::kLastPlace, static_cast<uint32_t>(placeId));
     CStrPeriod period;
     if (GetPeriodForNow(period, placeId))
-        EnterPeriod(period, true);
+        EnterPeriod(period, kByEvaluation);
     else
         ArmNextStart(placeId);
 }

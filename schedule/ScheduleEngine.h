@@ -98,7 +98,7 @@ private:
 
     // Posts the current period's end and makes it no longer current; nothing when none is current.
     void EndCurrentPeriod();
-    void EnterPeriod(const CStrPeriod& period, bool wake);
+    void EnterPeriod(const CStrPeriod& period, bool byLock);
     void ArmNextStart(int placeId);
     // The place of the stored key for the pending flags ("last_place" when there is no key).
     int PendingPlace();

@@ -57,6 +57,7 @@ enum class Do {
     At,
     Cell,
     CellBackWithinWait,
+    LockWithinWait,
     Timer,
     Lock,
     LockFor,
@@ -86,6 +87,10 @@ Step BackWithinWait(int unknownCell, int cellId) {
 }
 Step Timer(int receiver, int value) {
     return {Do::Timer, receiver, value};
+}
+// Moves to an unknown cell and, 3 s into the engine's wait, locks to a place (by index).
+Step LockWithinWait(int unknownCell, int place) {
+    return {Do::LockWithinWait, unknownCell, place};
 }
 // Places by index: 1 Home, 2 Work.
 Step Lock(int place) {
@@ -199,6 +204,13 @@ const Scenario kScenarios[] = {
      L"Night"},
     {"ALockIgnoresLocationsAndEndsThePeriod",
      {At(9, 0), Cell(kHomeCell), Lock(2), Cell(kWorkCell)},
+     {L"start Morning", L"end Morning"},
+     L"start 22:00",
+     L"Home",
+     L"",
+     1},
+    {"ALockMadeDuringTheWaitIsKept",
+     {At(9, 0), Cell(kHomeCell), LockWithinWait(kUnknownCell, 2)},
      {L"start Morning", L"end Morning"},
      L"start 22:00",
      L"Home",
@@ -356,6 +368,12 @@ protected:
             ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(2));
             m_hooks.Clock().AdvanceBy(3000);
             MoveTo(step.b);
+            break;
+        case Do::LockWithinWait:
+            MoveTo(step.a);
+            ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(2));
+            m_hooks.Clock().AdvanceBy(3000);
+            m_engine->LockToPlace(PlaceByIndex(step.b));
             break;
         case Do::Timer:
             // A notification that fires is gone from the store.
