@@ -407,11 +407,14 @@ void CScheduleEngine::HandleKeyChange(int newKey) {
     const bool oldKnown = !forgotten && IsKeyKnown(oldKey);
     bool newKnown = IsKeyKnown(newKey);
     if (oldKnown && !newKnown) {
-        // Between two cells the radio may report one that no place claims for a moment.
-        plat::Clock::Get().Sleep(kUnknownKeyWaitMs);
+        // Between two cells the radio may report one that no place claims for a moment. A wait cut short
+        // means the worker is ending: decide nothing.
+        if (!plat::Clock::Get().Sleep(kUnknownKeyWaitMs))
+            return;
         if (CRilMgr* location = CRilMgr::GetInstance())
             location->RequestCellTowerInfo();
-        plat::Clock::Get().Sleep(kRecheckWaitMs);
+        if (!plat::Clock::Get().Sleep(kRecheckWaitMs))
+            return;
         CRilMgr::RefreshMainWindow();
     }
     const int readAgain = LocationKey();
