@@ -70,9 +70,6 @@ public:
     static plat::ui::LRESULT StaticWndProc(plat::ui::HWND hwnd, plat::ui::UINT message,
                                            plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
 
-    // The button that gets the focus from the one on focus in a direction (+1 next, -1 previous), skipping
-    // disabled ones; null when no registered button is enabled.
-    IOwnerDrawButton* FindFocusTarget(int direction) const;
     int GetFlowEndX() const { return m_flowEndX; }
     int GetFlowTop() const { return m_flowTop; }
 
@@ -81,41 +78,44 @@ protected:
     // stores m_hwnd and RegisterWindow(m_hwnd, this). True when the window exists.
     virtual bool InitGUI(HINSTANCE instance, const std::wstring& commandLine, int showCommand) = 0;
 
-    using Handler = plat::ui::LRESULT;
-    virtual Handler OnEnterButton(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                  plat::ui::LPARAM lParam);
-    virtual Handler OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                 plat::ui::LPARAM lParam);
-    virtual Handler OnClose(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                            plat::ui::LPARAM lParam);
-    virtual Handler OnCreate(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                             plat::ui::LPARAM lParam);
-    virtual Handler OnCommand(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                              plat::ui::LPARAM lParam);
-    virtual Handler OnDestroy(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                              plat::ui::LPARAM lParam);
-    virtual Handler OnSetFocus(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                               plat::ui::LPARAM lParam);
-    virtual Handler OnKillFocus(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                plat::ui::LPARAM lParam);
-    virtual Handler OnInitMenuPopup(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                    plat::ui::LPARAM lParam);
-    virtual Handler OnKeyUp(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                            plat::ui::LPARAM lParam);
-    virtual Handler OnSize(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                           plat::ui::LPARAM lParam);
-    virtual Handler OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                            plat::ui::LPARAM lParam);
-    virtual Handler OnDrawItem(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                               plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnEnterButton(plat::ui::HWND hwnd, plat::ui::UINT message,
+                                            plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message,
+                                           plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnClose(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                      plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnCreate(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                       plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnCommand(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                        plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnDestroy(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                        plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnSetFocus(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                         plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnKillFocus(plat::ui::HWND hwnd, plat::ui::UINT message,
+                                          plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnInitMenuPopup(plat::ui::HWND hwnd, plat::ui::UINT message,
+                                              plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnKeyUp(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                      plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnSize(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                     plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                      plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnDrawItem(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                         plat::ui::LPARAM lParam);
     // Every message without its own handler.
-    virtual Handler OnMessage(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                              plat::ui::LPARAM lParam);
+    virtual plat::ui::LRESULT OnMessage(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                        plat::ui::LPARAM lParam);
     // how = kRelayoutReorderShell lays the buttons out; other values do nothing.
     virtual void Relayout(int how);
     // The flow layout: rows from the bottom of the client area, left to right, wrapping upwards.
     virtual void ReorderShell();
     virtual void OnLayoutDone() {}
+
+    // The button that gets the focus from the one on focus in a direction (+1 next, -1 previous), skipping
+    // disabled ones; null when no registered button is enabled.
+    IOwnerDrawButton* FindFocusTarget(int direction) const;
 
     std::wstring m_text; // scratch text for derived windows, up to kTextBufferChars
     HINSTANCE m_instance = 0;
@@ -132,8 +132,8 @@ protected:
     plat::ui::HWND m_activePopup;
 
 private:
-    Handler Dispatch(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                     plat::ui::LPARAM lParam);
+    plat::ui::LRESULT Dispatch(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                               plat::ui::LPARAM lParam);
     // Shows a handler's fault; a fault while painting is shown once per window and only traced after,
     // since closing its box repaints the window and would bring the same fault back at once.
     void ReportHandlerFault(plat::ui::HWND hwnd, plat::ui::UINT message, const std::wstring& text);

@@ -207,8 +207,9 @@ void CButtonOwnDrawImage::ReadStateLooks(CSkinXML& skin) {
 HWND CButtonOwnDrawImage::Create() {
     GetConfigFromXML();
     const HWND parentWindow = m_parent != nullptr ? m_parent->GetHWND() : HWND{};
-    m_hwnd = CreateWindowEx(0, kButtonClass, L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, m_rect.x, m_rect.y,
-                            m_rect.cx, m_rect.cy, parentWindow, m_id, nullptr);
+    if (parentWindow)
+        m_hwnd = CreateWindowEx(0, kButtonClass, L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, m_rect.x,
+                                m_rect.y, m_rect.cx, m_rect.cy, parentWindow, m_id, nullptr);
     if (!m_hwnd)
         throw CBaseException(L"Error al invocar en CButtonOwnDrawImage::Create()");
     // Key releases also reach the parent, which moves the focus between its buttons.

@@ -34,12 +34,12 @@ public:
 
 protected:
     bool InitGUI(HINSTANCE instance, const std::wstring& commandLine, int showCommand) override;
-    Handler OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                    plat::ui::LPARAM lParam) override;
-    Handler OnDestroy(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                      plat::ui::LPARAM lParam) override;
-    Handler OnMessage(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                      plat::ui::LPARAM lParam) override;
+    plat::ui::LRESULT OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                              plat::ui::LPARAM lParam) override;
+    plat::ui::LRESULT OnDestroy(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                plat::ui::LPARAM lParam) override;
+    plat::ui::LRESULT OnMessage(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                plat::ui::LPARAM lParam) override;
 
 private:
     void OnKeyDown(int key);

@@ -59,18 +59,18 @@ protected:
         RegisterWindow(m_hwnd, this);
         return true;
     }
-    Handler::result_type OnCreate(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                  plat::ui::LPARAM lParam) override {
+    plat::ui::LRESULT OnCreate(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                               plat::ui::LPARAM lParam) override {
         createSeenBeforeRegistration = FromHandle(hwnd) == nullptr;
         return CBaseWindow::OnCreate(hwnd, message, wParam, lParam);
     }
-    Handler::result_type OnCommand(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                   plat::ui::LPARAM lParam) override {
+    plat::ui::LRESULT OnCommand(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                plat::ui::LPARAM lParam) override {
         return onCommand ? onCommand(hwnd, message, wParam, lParam)
                          : CBaseWindow::OnCommand(hwnd, message, wParam, lParam);
     }
-    Handler::result_type OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
-                                 plat::ui::LPARAM lParam) override {
+    plat::ui::LRESULT OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                              plat::ui::LPARAM lParam) override {
         return onPaint ? onPaint(hwnd, message, wParam, lParam)
                        : CBaseWindow::OnPaint(hwnd, message, wParam, lParam);
     }

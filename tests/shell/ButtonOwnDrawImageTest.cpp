@@ -292,6 +292,20 @@ TEST_F(ButtonOwnDrawImageTest, AFocusedButtonHandsItsTopTextToTheMainWindow) {
     EXPECT_EQ(window->topTexts.back(), L"Cap");
 }
 
+TEST_F(ButtonOwnDrawImageTest, CreateWithoutAParentWindowThrows) {
+    CTestWindow notCreated;
+    CButtonOwnDrawImage button(&notCreated, 0, 0, 60, 65, 0, L"h17_red.png", nullptr, nullptr, nullptr,
+                               nullptr, nullptr, kButtonId, false, false, 0, nullptr);
+
+    try {
+        button.Create();
+        ADD_FAILURE() << "Create did not throw";
+    } catch (const CBaseException& fault) {
+        EXPECT_EQ(fault.GetMessage(), L"Error al invocar en CButtonOwnDrawImage::Create()");
+    }
+    EXPECT_TRUE(notCreated.GetButtonList().empty());
+}
+
 TEST_F(ButtonOwnDrawImageTest, AnImageThatCannotBeLoadedFailsCreate) {
     // A folder without the image and without the theme's "question.png".
     FixtureSkin empty(EmptyFolder());
