@@ -5,13 +5,23 @@
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
+#include "managers/PhoneMgrHooks.h"
+#include "schedule/CellHistory.h"
 
 CAppConnMgr::CAppConnMgr() {
     // The phone manager drives the vibrator that faults use in debug mode.
     AppHooks hooks = *AppHooks::Current();
     hooks.vibrate = [](int milliseconds) { CMobilePhoneMgr::Vibrate(milliseconds); };
+    // Status changes post the location to the plug-in window.
+    hooks.locationCellAndLac = [this] { return m_locationMgr.GetCellAndLac(); };
+    hooks.locationKey = [this] { return m_locationMgr.GetLocationKey(); };
     AppHooks::Install(std::move(hooks));
-    // The Wi-Fi manager is made here on the heap, and the cell history (CCellHistory::GetInstance).
+    // The phone manager forgets the location through the location manager after unregistering.
+    CPhoneMgrHooks phoneHooks;
+    CRilMgr::FillPhoneMgrHooks(phoneHooks);
+    CPhoneMgrHooks::Install(std::move(phoneHooks));
+    // The Wi-Fi manager is made here on the heap.
+    CCellHistory::GetInstance();
 }
 
 CAppConnMgr::~CAppConnMgr() {
@@ -22,6 +32,12 @@ CAppConnMgr::~CAppConnMgr() {
     // The schedule engine's worker stops here, before the managers and the database it calls go. The
     // event log's worker stops too: nothing it tells may reach a listener that is about to go.
     CEventLogMgr::GetInstance()->Stop();
+    // Nothing may reach the location manager once it goes; the hooks of the program's object go first.
+    CPhoneMgrHooks::Reset();
+    AppHooks hooks = *AppHooks::Current();
+    hooks.locationCellAndLac = nullptr;
+    hooks.locationKey = nullptr;
+    AppHooks::Install(std::move(hooks));
     // The band manager leaves the phone manager's listeners here; the Wi-Fi manager is deleted here.
     // The members then go in reverse order: settings, broker (ends its reader), database (flushes and
     // unmounts the volume).
@@ -33,15 +49,17 @@ bool CAppConnMgr::InitGUI() {
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();
     // The other managers are initialised here in this order: mail and SMS, Wi-Fi (then its forced
-    // refresh), data connections, power state, radio band, call forwarding, ringer, location, backlight,
-    // infrared beam.
+    // refresh), data connections, power state, radio band, call forwarding, ringer; then the location
+    // manager; then backlight and infrared beam.
+    m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CPlainMainWindow>();
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
-    // Timer receivers, in this order: phone radio, then Wi-Fi, data connections, radio band, ringer,
-    // location, Bluetooth and the schedule engine as they come.
+    // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
+    // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
+    m_mainWindow->AddTimerListener(&m_locationMgr);
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
     if (created)

@@ -8,6 +8,7 @@
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
 #include "managers/MobilePhoneMgr.h"
+#include "schedule/RilMgr.h"
 #include "shell/App.h"
 #include "shell/PlainMainWindow.h"
 
@@ -25,6 +26,7 @@ public:
     CDB& GetDB() { return m_db; }
     CStateBroker& GetBroker() { return m_broker; }
     CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
+    CRilMgr& GetLocationMgr() { return m_locationMgr; }
 
 private:
     // Members in construction order. Those not listed yet come with their own parts, in these places.
@@ -39,7 +41,7 @@ private:
     // 9. radio-band manager (CBandMgr)
     // 10. ringer manager (CSpeakerMgr)
     CStateBroker m_broker; // 11.
-    // 12. location manager (CRilMgr)
+    CRilMgr m_locationMgr; // 12.
     CRegistrySettings m_settings; // 13. from here on the process-wide store
     // 14. infrared-beam manager (CBeamMgr)
     // 15. call-forwarding manager (CCallForwardMgr)

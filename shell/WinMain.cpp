@@ -13,6 +13,7 @@
 #include "platform/install/Installer.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/Screen.h"
+#include "schedule/CellHistory.h"
 #include "shell/AppConnMgr.h"
 #include "shell/ForwardRequest.h"
 #include "skin/ImageCache.h"
@@ -72,7 +73,7 @@ int RunApplication(std::unique_ptr<plat::InstanceServer> server, HINSTANCE insta
 void FinishRun() {
     DeleteCachedImages();
     CEventLogMgr::GetInstance()->Clear();
-    // The cell history empties here once it exists.
+    CCellHistory::GetInstance()->Clear();
     // What still runs now is the event log's and the schedule engine's workers: windows are gone and the
     // volume is unmounted, so abandoning their commands loses nothing.
     WorkerThread::TerminateAll();
