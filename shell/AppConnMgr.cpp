@@ -7,6 +7,7 @@
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
 #include "schedule/CellHistory.h"
+#include "schedule/ScheduleEngineHooks.h"
 
 CAppConnMgr::CAppConnMgr() {
     // The phone manager drives the vibrator that faults use in debug mode.
@@ -27,10 +28,15 @@ CAppConnMgr::CAppConnMgr() {
 CAppConnMgr::~CAppConnMgr() {
     // Nothing from another copy may reach the main window while it goes.
     StopInstanceServer();
+    // The schedule engine stops hearing the managers and ends its worker before anything it calls goes,
+    // and before the window it posts its boxes to.
+    if (m_mainWindow && m_scheduleEngine)
+        m_mainWindow->RemoveTimerListener(m_scheduleEngine.get());
+    m_scheduleEngine.reset();
+    CScheduleEngineHooks::Reset();
     // The window clears the application's pointer to it before it is destroyed.
     m_mainWindow.reset();
-    // The schedule engine's worker stops here, before the managers and the database it calls go. The
-    // event log's worker stops too: nothing it tells may reach a listener that is about to go.
+    // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
     CEventLogMgr::GetInstance()->Stop();
     // Nothing may reach the location manager once it goes; the hooks of the program's object go first.
     CPhoneMgrHooks::Reset();
@@ -60,9 +66,22 @@ bool CAppConnMgr::InitGUI() {
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
+    StartScheduleEngine();
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
     if (created)
         SetStartupComplete();
     return created;
+}
+
+void CAppConnMgr::StartScheduleEngine() {
+    // Boxes the engine would show on its worker are shown on the GUI thread: an unattended phone's
+    // schedule never waits on a dialog.
+    CScheduleEngineHooks hooks;
+    hooks.runOnGuiThread = [window = m_mainWindow.get()](std::function<void()> work) {
+        window->RunOnGuiThread(std::move(work));
+    };
+    CScheduleEngineHooks::Install(std::move(hooks));
+    m_scheduleEngine = std::make_unique<CScheduleEngine>();
+    m_mainWindow->AddTimerListener(m_scheduleEngine.get());
 }

@@ -9,6 +9,7 @@
 #include "foundation/StateBroker.h"
 #include "managers/MobilePhoneMgr.h"
 #include "schedule/RilMgr.h"
+#include "schedule/ScheduleEngine.h"
 #include "shell/App.h"
 #include "shell/PlainMainWindow.h"
 
@@ -27,8 +28,13 @@ public:
     CStateBroker& GetBroker() { return m_broker; }
     CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
+    // Null until InitGUI has made it.
+    CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
 private:
+    // Listens to the managers and takes receivers 7 and 8; after the other timer receivers.
+    void StartScheduleEngine();
+
     // Members in construction order. Those not listed yet come with their own parts, in these places.
     std::unique_ptr<CPlainMainWindow> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                       // 2. the volume is mounted by InitGUI
@@ -40,10 +46,13 @@ private:
     // 8. data-connections manager (CConnectionsMgr)
     // 9. radio-band manager (CBandMgr)
     // 10. ringer manager (CSpeakerMgr)
-    CStateBroker m_broker; // 11.
-    CRilMgr m_locationMgr; // 12.
+    CStateBroker m_broker;        // 11.
+    CRilMgr m_locationMgr;        // 12.
     CRegistrySettings m_settings; // 13. from here on the process-wide store
     // 14. infrared-beam manager (CBeamMgr)
     // 15. call-forwarding manager (CCallForwardMgr)
     // 16. backlight manager (CBacklightMgr)
+
+    // Made by InitGUI, stopped first at shutdown: its worker calls the managers and the database.
+    std::unique_ptr<CScheduleEngine> m_scheduleEngine;
 };

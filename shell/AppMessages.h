@@ -11,3 +11,5 @@ constexpr plat::ui::UINT kMsgIdleNotification = 1225;
 // Posted to the GUI thread (no window) when another copy asks for the main window: the message loop
 // brings it to the front and shows it there, since windows are only shown on their own thread.
 constexpr plat::ui::UINT kMsgBringToFront = plat::ui::WM_APP + 0x101;
+// Work queued for the GUI thread by other threads (the schedule engine's boxes).
+constexpr plat::ui::UINT kMsgRunQueuedWork = plat::ui::WM_APP + 0x102;

@@ -81,8 +81,34 @@ LRESULT CPlainMainWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPA
     case kMsgTimerNotification:
         OnTimerNotification(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;
+    case kMsgRunQueuedWork:
+        RunQueuedWork();
+        return 0;
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+void CPlainMainWindow::RunOnGuiThread(std::function<void()> work) {
+    {
+        std::lock_guard lock(m_workLock);
+        m_work.push_back(std::move(work));
+    }
+    PostMessage(GetHandle(), kMsgRunQueuedWork, 0, 0);
+}
+
+void CPlainMainWindow::RunQueuedWork() {
+    // One post may carry several pieces of work; each runs outside the lock (a box runs a modal loop).
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(m_workLock);
+            if (m_work.empty())
+                return;
+            work = std::move(m_work.front());
+            m_work.pop_front();
+        }
+        work();
     }
 }
 

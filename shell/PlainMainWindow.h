@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     void AddTimerListener(INotify* listener);
     void RemoveTimerListener(INotify* listener);
 
+    // Any thread: runs work later on the GUI thread, without waiting for it.
+    void RunOnGuiThread(std::function<void()> work);
+
     // Set by an exit the user asked for: the next close is honoured whatever the settings say.
     void SetExitFlag(bool exit) { m_exitFlag = exit; }
     bool GetExitFlag() const { return m_exitFlag.load(); }
@@ -43,9 +48,12 @@ private:
     void OnClose(plat::ui::HWND hwnd);
     void OnTimerNotification(int receiverId, int value);
     bool IsTimerListener(INotify* listener);
+    void RunQueuedWork();
 
     std::atomic<plat::ui::WPARAM> m_handle{0};
     std::atomic<bool> m_exitFlag{false};
     std::mutex m_timerListenersLock;
     std::vector<INotify*> m_timerListeners; // guarded by m_timerListenersLock
+    std::mutex m_workLock;
+    std::deque<std::function<void()>> m_work; // guarded by m_workLock
 };
