@@ -17,6 +17,7 @@
 #include "platform/core/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
+#include "schedule/ScheduleEngineHooks.h"
 #include "shell/AppMessages.h"
 
 namespace {
@@ -131,6 +132,20 @@ TEST_F(AppTest, TimerNotificationsReachEveryReceiverInOrder) {
 
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(second.received, (std::vector<std::pair<int, int>>{{5, 1}}));
+}
+
+TEST_F(AppTest, TheScheduleEngineRunsWithTheApplicationAndShowsItsBoxesOnTheGuiThread) {
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    ASSERT_NE(app.GetScheduleEngine(), nullptr);
+    EXPECT_EQ(CScheduleEngine::GetInstance(), app.GetScheduleEngine());
+    EXPECT_EQ(CRilMgr::GetInstance(), &app.GetLocationMgr());
+
+    CScheduleEngineHooks::PostTextBox(L"no period");
+    EXPECT_TRUE(ShellEnvironment::Boxes().empty()); // posted, not shown on the caller's thread
+    TestDriver::RunUntilIdle();
+    ASSERT_EQ(ShellEnvironment::Boxes().size(), 1u);
+    EXPECT_NE(ShellEnvironment::Boxes()[0].find(L"no period"), std::wstring::npos);
 }
 
 TEST_F(AppTest, MainWindowIsUnreachableOnceTheApplicationIsGone) {
