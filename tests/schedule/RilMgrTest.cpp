@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "FakePhoneMgr.h"
 #include "LocationFixture.h"
 #include "foundation/StateBroker.h"
 #include "managers/PhoneMgrHooks.h"
@@ -18,23 +19,6 @@ namespace {
 
 constexpr int kStartCell = 1001;
 constexpr int kStartLac = 20;
-
-// Stands in for the phone manager: its status changes reach the location manager.
-class FakePhoneMgr : public CMgr {
-public:
-    FakePhoneMgr() : CMgr(kIdPhone) {}
-    ~FakePhoneMgr() override { Stop(); }
-    void Initialize() override {}
-    int GetId() const override { return kIdPhone; }
-    void RefreshStatusChild() override {}
-    void ForceStatusChild(int, int) override {}
-    void SwitchOn() override {}
-    void HandleCommand(int, int) override {}
-    void Fire(int status) {
-        SetStatusValue(status);
-        FireStatusChanged(kReasonOther);
-    }
-};
 
 class RilMgrTest : public LocationFixture {
 protected:

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "FakePhoneMgr.h"
 #include "ScheduleTestFixture.h"
 #include "data/StrLAC.h"
 #include "data/TableLAC.h"
@@ -35,23 +36,6 @@ constexpr int kUnknownCell2 = 5001;
 // A real cell id that an "forget the key" marker value would collide with.
 constexpr int kBigCell = 999999;
 constexpr int kPlaceLockValue = CScheduleEngine::kLockLimitValue;
-
-// Stands in for the phone manager: its status changes reach the location manager and the engine.
-class FakePhoneMgr : public CMgr {
-public:
-    FakePhoneMgr() : CMgr(kIdPhone) {}
-    ~FakePhoneMgr() override { Stop(); }
-    void Initialize() override {}
-    int GetId() const override { return kIdPhone; }
-    void RefreshStatusChild() override {}
-    void ForceStatusChild(int, int) override {}
-    void SwitchOn() override {}
-    void HandleCommand(int, int) override {}
-    void Fire(int status) {
-        SetStatusValue(status);
-        FireStatusChanged(kReasonOther);
-    }
-};
 
 enum class Do {
     At,
