@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -13,15 +12,11 @@
 #include "platform/core/Paths.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Screen.h"
+#include "tests/support/TempDevice.h"
 
 class SkinDevice {
 public:
     SkinDevice() {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() /
-                 ("tvx-skin-" + std::to_string(random()) + "-" + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-        ::setenv("TAVRENOLIX_DEVICE", m_path.c_str(), 1);
         std::filesystem::create_directories(plat::ProgramFolder() / "traductions");
         plat::RegKey key;
         if (plat::RegCreateKeyEx(plat::RegRoot::HKLM, Settings::kKeyPath, key) == plat::kErrorSuccess) {
@@ -32,12 +27,7 @@ public:
         Settings().SetString(Settings::kLanguage, L"en");
         SetScreen(240, 320);
     }
-    ~SkinDevice() {
-        SetScreen(240, 320);
-        ::unsetenv("TAVRENOLIX_DEVICE");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    ~SkinDevice() { SetScreen(240, 320); }
     SkinDevice(const SkinDevice&) = delete;
     SkinDevice& operator=(const SkinDevice&) = delete;
 
@@ -63,5 +53,5 @@ public:
     }
 
 private:
-    std::filesystem::path m_path;
+    tvx_test::TempDevice m_device{"tvx-skin"}; // first: the body above works inside it
 };

@@ -10,35 +10,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Clock.h"
+#include "tests/support/TempDevice.h"
 
 namespace plat::test {
 
 class TestDevice {
 public:
-    TestDevice() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tvx-core-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            ADD_FAILURE() << "mkdtemp failed";
-        m_folder = pattern;
-        const char* previous = std::getenv("TAVRENOLIX_DEVICE");
-        m_hadPrevious = previous != nullptr;
-        m_previous = previous ? previous : "";
-        setenv("TAVRENOLIX_DEVICE", m_folder.c_str(), 1);
-    }
-    ~TestDevice() {
-        if (m_hadPrevious)
-            setenv("TAVRENOLIX_DEVICE", m_previous.c_str(), 1);
-        else
-            unsetenv("TAVRENOLIX_DEVICE");
-        std::error_code error;
-        std::filesystem::remove_all(m_folder, error);
-    }
-    const std::filesystem::path& folder() const { return m_folder; }
+    const std::filesystem::path& folder() const { return m_device.Folder(); }
 
 private:
-    std::filesystem::path m_folder;
-    bool m_hadPrevious = false;
-    std::string m_previous;
+    tvx_test::TempDevice m_device{"tvx-core"};
 };
 
 // Installs a virtual clock for one test.

@@ -1,7 +1,6 @@
 // The phone's state in device.db: shared with another process, and published in the registry.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Paths.h"
@@ -9,6 +8,7 @@
 #include "platform/device/SimulatedPhone.h"
 #include "platform/registry/DeviceDb.h"
 #include "platform/registry/Registry.h"
+#include "tests/platform/device/TempDeviceFolderFixture.h"
 
 namespace plat::test {
 namespace {
