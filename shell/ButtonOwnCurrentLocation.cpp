@@ -405,27 +405,38 @@ void CButtonOwnCurrentLocation::DrawBackground(HDC dc) {
                SRCCOPY);
 }
 
-void CButtonOwnCurrentLocation::DrawTexts(HDC dc, const RECT& area, int placeWidth) {
+CButtonOwnCurrentLocation::LocationLines CButtonOwnCurrentLocation::GetLocationLines() {
     const CRilMgr* location = CRilMgr::GetInstance();
     const auto [cellId, lac] = location != nullptr ? location->GetCellAndLac() : std::pair<int, int>{0, 0};
     const int mode = location != nullptr ? location->GetLocationMode() : kModeLac;
     const bool locked = CScheduleEngine::GetInstance()->IsLocked() != 0;
+    LocationLines lines;
+    lines.lac = locked ? Text(L"LAC LOCKED") : Text(L"LAC INTRO") + std::to_wstring(lac);
+    lines.cell = locked ? Text(L"CELL LOCKED") : Text(L"CELL INTRO") + std::to_wstring(cellId);
+    lines.mode = Text(mode != kModeLac ? L"CELL MODE" : L"LAC MODE");
+    lines.lock = Text(locked ? L"LOCK ON" : L"LOCK OFF");
+    lines.lacRed = mode == kModeLac;
+    lines.cellRed = mode == kModeCell;
+    return lines;
+}
+
+void CButtonOwnCurrentLocation::DrawTexts(HDC dc, const RECT& area, int placeWidth) {
+    const LocationLines lines = GetLocationLines();
     const int right = area.right;
     const int bottom = area.bottom;
     const int leftEnd = right / 2 - placeWidth / 2 - kTextGap;
     const int rightStart = right / 2 + placeWidth / 2 + kTextGap;
     SetBkMode(dc, TRANSPARENT);
-
-    m_lineText = locked ? Text(L"LAC LOCKED") : Text(L"LAC INTRO") + std::to_wstring(lac);
+    m_lineText = lines.lac;
     DrawLine(dc, m_lineText, RectOf(m_lacText, RECT{kTextEdge, kTextEdge, leftEnd, bottom / 2}),
-             mode == kModeLac ? kRed : kBlack);
-    m_lineText = locked ? Text(L"CELL LOCKED") : Text(L"CELL INTRO") + std::to_wstring(cellId);
+             lines.lacRed ? kRed : kBlack);
+    m_lineText = lines.cell;
     DrawLine(dc, m_lineText, RectOf(m_cellText, RECT{kTextEdge, bottom / 2, leftEnd, bottom}),
-             mode == kModeCell ? kRed : kBlack);
-    DrawLine(dc, Text(mode != kModeLac ? L"CELL MODE" : L"LAC MODE"),
+             lines.cellRed ? kRed : kBlack);
+    DrawLine(dc, lines.mode,
              RectOf(m_modeText, RECT{rightStart, kTextEdge, right - kTextGap, bottom - kTextEdge}), kBlack);
-    DrawLine(dc, Text(locked ? L"LOCK ON" : L"LOCK OFF"),
-             RectOf(m_lockText, RECT{rightStart, bottom / 2, right - kTextGap, bottom}), kBlack);
+    DrawLine(dc, lines.lock, RectOf(m_lockText, RECT{rightStart, bottom / 2, right - kTextGap, bottom}),
+             kBlack);
 }
 
 void CButtonOwnCurrentLocation::DrawPlaceImage(HDC dc, const RECT& area, HBITMAP bitmap, const BITMAP& info,

@@ -38,6 +38,17 @@ public:
     // location names a place that does not exist.
     bool RefreshPlace();
 
+    // The four text lines as they are drawn now, and whether the LAC and cell lines are red.
+    struct LocationLines {
+        std::wstring lac;
+        std::wstring cell;
+        std::wstring mode;
+        std::wstring lock;
+        bool lacRed = false;
+        bool cellRed = false;
+    };
+    static LocationLines GetLocationLines();
+
     void SetPlaceSink(PlaceSink sink);
     void SetAutoLocate(bool autolocate) { m_autolocate = autolocate; }
     std::wstring GetPeriodText() const;
