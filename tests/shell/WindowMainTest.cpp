@@ -306,6 +306,22 @@ TEST_F(WindowMainTest, HideCommandsHideTheWindow) {
     }
 }
 
+TEST_F(WindowMainTest, DeactivationBeforeAnyActivationKeepsTheWindowHidden) {
+    ShowWindow(hwnd(), SW_SHOW);
+    SendMessage(hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(IsWindowVisible(hwnd()));
+
+    ShowWindow(hwnd(), SW_SHOW);
+    SendMessage(hwnd(), WM_ACTIVATE, WA_ACTIVE, 0);
+    SendMessage(hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(m_window->IsActivated());
+    EXPECT_TRUE(IsWindowVisible(hwnd()));
+}
+
+TEST_F(WindowMainTest, ManagerStatusOfAnUnknownIdIsOneThousand) {
+    EXPECT_EQ(m_window->GetManagerStatus(777), CWindowMain::kStatusUnknown);
+}
+
 TEST_F(WindowMainTest, RotationReloadsTheSkinOnceForEachNewOrientation) {
     ASSERT_EQ(m_window->GetOrientation(), CBaseWindow::kOrientationPortrait);
     const int loads = m_window->GetSkinLoads();
