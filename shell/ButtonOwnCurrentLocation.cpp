@@ -25,6 +25,7 @@
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
 #include "shell/BaseWindow.h"
+#include "shell/ButtonDrawing.h"
 #include "skin/ImageCache.h"
 #include "skin/SkinXML.h"
 
@@ -32,11 +33,9 @@ using namespace plat::ui;
 
 namespace {
 
+using namespace button_drawing;
+
 constexpr int kDefaultFontSize = 12;
-constexpr int kDefaultWeight = FW_BOLD;
-constexpr wchar_t kDefaultFace[] = L"Tahoma";
-constexpr int kFontQuality = 5;
-constexpr int kKeyPixel = 1;
 // Autolocation: centred at the top of the parent, with room for the texts on both sides.
 constexpr int kAutoSideRoom = 55;
 constexpr int kAutoTop = 20;
@@ -49,83 +48,8 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kModeLac = 0;
 constexpr int kModeCell = 1;
 
-struct DefaultLook {
-    int penWidth;
-    COLORREF pen;
-    COLORREF brush;
-};
-constexpr DefaultLook kFocusedPressedLook{1, RGB(100, 100, 200), RGB(100, 100, 150)};
-constexpr DefaultLook kFocusedLook{3, RGB(29, 184, 226), RGB(200, 255, 255)};
-constexpr DefaultLook kNotFocusedLook{1, RGB(100, 100, 200), RGB(150, 150, 255)};
-
 std::wstring Text(const wchar_t* key) {
     return CTranslator::GetInstance()->GetText(key);
-}
-
-COLORREF ToColour(const CSkinRGB& colour) {
-    return RGB(colour.r, colour.g, colour.b);
-}
-
-// Selected objects go back and made ones are deleted when the drawing ends, also when it throws.
-class Selections {
-public:
-    explicit Selections(HDC dc) : m_dc(dc) {}
-    ~Selections() {
-        for (auto it = m_selected.rbegin(); it != m_selected.rend(); ++it)
-            SelectObject(m_dc, *it);
-        for (const HGDIOBJ object : m_owned)
-            DeleteObject(object);
-    }
-    Selections(const Selections&) = delete;
-    Selections& operator=(const Selections&) = delete;
-
-    template <class Handle> void Select(Handle object, bool owned) {
-        if (owned && object)
-            m_owned.push_back(HGDIOBJ{object.value});
-        const HGDIOBJ previous = SelectObject(m_dc, HGDIOBJ{object.value});
-        if (previous)
-            m_selected.push_back(previous);
-    }
-
-private:
-    HDC m_dc;
-    std::vector<HGDIOBJ> m_selected;
-    std::vector<HGDIOBJ> m_owned;
-};
-
-// A memory context showing a cache bitmap (not owned).
-class BitmapSource {
-public:
-    explicit BitmapSource(HBITMAP bitmap) : m_dc(CreateCompatibleDC(HDC{})) {
-        if (m_dc)
-            m_previous = SelectObject(m_dc, bitmap);
-    }
-    ~BitmapSource() {
-        if (m_previous)
-            SelectObject(m_dc, m_previous);
-        if (m_dc)
-            DeleteDC(m_dc);
-    }
-    BitmapSource(const BitmapSource&) = delete;
-    BitmapSource& operator=(const BitmapSource&) = delete;
-
-    HDC dc() const { return m_dc; }
-    COLORREF KeyColour(const CSkinRGB& colour) const {
-        return colour.r >= 0 ? ToColour(colour) : GetPixel(m_dc, kKeyPixel, kKeyPixel);
-    }
-
-private:
-    HDC m_dc;
-    HBITMAP m_previous;
-};
-
-HFONT MakeFont(const CSkinFont& skin) {
-    LOGFONT font;
-    font.lfHeight = skin.size >= 0 ? skin.size : kDefaultFontSize;
-    font.lfWeight = skin.bold >= 0 ? skin.bold : kDefaultWeight;
-    font.lfFaceName = skin.family.empty() ? std::wstring(kDefaultFace) : skin.family;
-    font.lfQuality = kFontQuality;
-    return CreateFontIndirect(font);
 }
 
 RECT RectOf(const CButtonText& item, RECT fallback) {
@@ -344,10 +268,10 @@ LRESULT CButtonOwnCurrentLocation::DrawItem(HWND, UINT, WPARAM, LPARAM lParam) {
         return 0;
     }
     try {
-        Selections objects(memory);
+        DrawingObjects objects(memory);
         objects.Select(CreateBitmap(area.right, area.bottom, 1, 16), true);
         BitBlt(memory, 0, 0, area.right, area.bottom, item->hDC, 0, 0, SRCCOPY);
-        objects.Select(MakeFont(m_font), true);
+        objects.Select(MakeFont(m_font, kDefaultFontSize), true);
         if (focused)
             DrawTopText();
         DrawFill(memory, area, focused, pressed);
@@ -380,7 +304,7 @@ void CButtonOwnCurrentLocation::DrawFill(HDC dc, const RECT& area, bool focused,
         look = DefaultLook{skin.borderWidth, ToColour(skin.border), ToColour(skin.brush)};
         fill = fill || skin.brush.r >= 0;
     }
-    Selections objects(dc);
+    DrawingObjects objects(dc);
     if (m_border)
         objects.Select(CreatePen(PS_SOLID, look.penWidth, look.pen), true);
     else

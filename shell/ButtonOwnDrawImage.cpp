@@ -13,6 +13,7 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "shell/BaseWindow.h"
+#include "shell/ButtonDrawing.h"
 #include "skin/ImageCache.h"
 #include "skin/SkinXML.h"
 
@@ -20,11 +21,10 @@ using namespace plat::ui;
 
 namespace {
 
+using namespace button_drawing;
+
 constexpr int kDefaultFontSize = 8;
 constexpr int kDefaultTopTextFontSize = 16;
-constexpr int kDefaultWeight = FW_BOLD;
-constexpr wchar_t kDefaultFace[] = L"Tahoma";
-constexpr int kFontQuality = 5;
 // The default top-text area: inset from both sides of the parent's client area.
 constexpr int kTopTextInset = 30;
 constexpr int kTopTextTop = 2;
@@ -33,17 +33,6 @@ constexpr int kTopTextBottom = 20;
 constexpr int kCaptionInset = 3;
 constexpr int kCaptionStripTop = 10;
 constexpr int kOpaqueImageTop = 5;
-// The pixel whose colour is transparent when the skin names no key colour.
-constexpr int kKeyPixel = 1;
-
-struct DefaultLook {
-    int penWidth;
-    COLORREF pen;
-    COLORREF brush;
-};
-constexpr DefaultLook kFocusedPressedLook{1, RGB(100, 100, 200), RGB(100, 100, 150)};
-constexpr DefaultLook kFocusedLook{3, RGB(29, 184, 226), RGB(200, 255, 255)};
-constexpr DefaultLook kNotFocusedLook{1, RGB(100, 100, 200), RGB(150, 150, 255)};
 
 constexpr const wchar_t* kImageIds[CButtonOwnDrawImage::kImageCount] = {
     L"on_pressed", L"on_unpressed", L"off_pressed", L"off_unpressed", L"disabled", L"overlay"};
@@ -51,73 +40,6 @@ constexpr const wchar_t* kImageIds[CButtonOwnDrawImage::kImageCount] = {
 std::wstring OrEmpty(const wchar_t* text) {
     return text != nullptr ? std::wstring(text) : std::wstring();
 }
-
-COLORREF ToColour(const CSkinRGB& colour) {
-    return RGB(colour.r, colour.g, colour.b);
-}
-
-HFONT MakeFont(const CSkinFont& skin, int defaultSize) {
-    LOGFONT font;
-    font.lfHeight = skin.size >= 0 ? skin.size : defaultSize;
-    font.lfWeight = skin.bold >= 0 ? skin.bold : kDefaultWeight;
-    font.lfFaceName = skin.family.empty() ? std::wstring(kDefaultFace) : skin.family;
-    font.lfQuality = kFontQuality;
-    return CreateFontIndirect(font);
-}
-
-// Objects made for one drawing: every one is deleted when the drawing ends, also when it throws.
-class DrawingObjects {
-public:
-    explicit DrawingObjects(HDC dc) : m_dc(dc) {}
-    ~DrawingObjects() {
-        for (auto it = m_selected.rbegin(); it != m_selected.rend(); ++it)
-            SelectObject(m_dc, *it);
-        for (const HGDIOBJ object : m_objects)
-            DeleteObject(object);
-    }
-    DrawingObjects(const DrawingObjects&) = delete;
-    DrawingObjects& operator=(const DrawingObjects&) = delete;
-
-    // Selects an object (made for this drawing when owned) and keeps what it replaced.
-    template <class Handle> void Select(Handle object, bool owned) {
-        if (owned && object)
-            m_objects.push_back(HGDIOBJ{object.value});
-        const HGDIOBJ previous = SelectObject(m_dc, HGDIOBJ{object.value});
-        if (previous)
-            m_selected.push_back(previous);
-    }
-
-private:
-    HDC m_dc;
-    std::vector<HGDIOBJ> m_selected;
-    std::vector<HGDIOBJ> m_objects;
-};
-
-// A memory context showing a cache bitmap (not owned), for blitting from it.
-class BitmapSource {
-public:
-    explicit BitmapSource(HBITMAP bitmap) : m_dc(CreateCompatibleDC(HDC{})) {
-        if (m_dc)
-            m_previous = SelectObject(m_dc, bitmap);
-    }
-    ~BitmapSource() {
-        if (m_previous)
-            SelectObject(m_dc, m_previous);
-        if (m_dc)
-            DeleteDC(m_dc);
-    }
-    BitmapSource(const BitmapSource&) = delete;
-    BitmapSource& operator=(const BitmapSource&) = delete;
-
-    HDC dc() const { return m_dc; }
-    COLORREF KeyColour(int r, int g, int b) const {
-        return r >= 0 ? RGB(r, g, b) : GetPixel(m_dc, kKeyPixel, kKeyPixel);
-    }
-
-private:
-    HDC m_dc;
-    HBITMAP m_previous;
-};
 
 BITMAP MeasureOrThrow(HBITMAP bitmap) {
     BITMAP info;
