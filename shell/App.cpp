@@ -18,14 +18,14 @@
 #include "platform/core/Process.h"
 #include "platform/ui/Windowing.h"
 #include "shell/AppMessages.h"
-#include "shell/PlainMainWindow.h"
+#include "shell/WindowMain.h"
 
 using namespace plat::ui;
 
 std::atomic<CApp*> CApp::s_app{nullptr};
 std::atomic<int> CApp::s_restartFlag{0};
 std::mutex CApp::s_mainWindowLock;
-CPlainMainWindow* CApp::s_mainWindow = nullptr;
+CWindowMain* CApp::s_mainWindow = nullptr;
 
 namespace {
 
@@ -82,6 +82,15 @@ void CApp::InstallHooks() {
     hooks.addTimerListener = [](INotify* receiver) { AddTimerListener(receiver); };
     hooks.removeTimerListener = [](INotify* receiver) { RemoveTimerListener(receiver); };
     hooks.requestRestart = [] { RequestRestart(); };
+    hooks.updateNotificationsDebugInfo = [] {
+        // The scan may wait for the notification mutex and show a box: never under the window lock.
+        const auto entries = OwnNotifications::List();
+        if (!entries)
+            return;
+        std::lock_guard lock(s_mainWindowLock);
+        if (s_mainWindow)
+            s_mainWindow->SetNotificationsDebugInfo(*entries);
+    };
     hooks.isDebug = [] { return CRegistrySettings::GetDebugFlag(); };
     hooks.textBox = [](const std::wstring& text) { ShowFault(text); };
     hooks.getText = [](const std::wstring& key) { return CTranslator::GetInstance()->GetText(key); };
@@ -167,19 +176,19 @@ void CApp::DeliverForwarded(const plat::InstanceRecord& record) {
 }
 
 void CApp::BringMainWindowToFront() {
-    CPlainMainWindow* window = GetMainWindow();
+    CWindowMain* window = GetMainWindow();
     if (!window)
         return;
     SetForegroundWindow(window->GetHandle());
     ShowWindow(window->GetHandle(), SW_SHOW);
 }
 
-CPlainMainWindow* CApp::GetMainWindow() const {
+CWindowMain* CApp::GetMainWindow() const {
     std::lock_guard lock(s_mainWindowLock);
     return s_mainWindow;
 }
 
-void CApp::SetMainWindow(CPlainMainWindow* window) {
+void CApp::SetMainWindow(CWindowMain* window) {
     std::lock_guard lock(s_mainWindowLock);
     s_mainWindow = window;
 }

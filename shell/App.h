@@ -12,7 +12,7 @@
 #include "platform/instance/InstanceServer.h"
 #include "platform/ui/WindowTypes.h"
 
-class CPlainMainWindow;
+class CWindowMain;
 class INotify;
 class CRegistrySettings;
 
@@ -53,8 +53,8 @@ public:
     void SetInstanceServer(std::unique_ptr<plat::InstanceServer> server);
 
     // GUI thread. Set by the main window when it is built, cleared by it before it goes.
-    CPlainMainWindow* GetMainWindow() const;
-    void SetMainWindow(CPlainMainWindow* window);
+    CWindowMain* GetMainWindow() const;
+    void SetMainWindow(CWindowMain* window);
     // Any thread: false when there is no main window (or its window is gone).
     static bool PostToMainWindow(plat::ui::UINT message, plat::ui::WPARAM wParam, plat::ui::LPARAM lParam);
     static bool HasMainWindow();
@@ -96,7 +96,7 @@ private:
     // Process-wide so that a worker asking for a restart during shutdown never reaches a dead object.
     static std::atomic<int> s_restartFlag;
     static std::mutex s_mainWindowLock;
-    static CPlainMainWindow* s_mainWindow; // guarded by s_mainWindowLock
+    static CWindowMain* s_mainWindow; // guarded by s_mainWindowLock
 };
 
 // Asks for a restart: the program closes and starts again 10 s after it has ended. Any thread; does not

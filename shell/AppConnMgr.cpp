@@ -58,7 +58,7 @@ bool CAppConnMgr::InitGUI() {
     // refresh), data connections, power state, radio band, call forwarding, ringer; then the location
     // manager; then backlight and infrared beam.
     m_locationMgr.Initialize();
-    m_mainWindow = std::make_unique<CPlainMainWindow>();
+    m_mainWindow = std::make_unique<CWindowMain>(true);
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
@@ -81,6 +81,7 @@ void CAppConnMgr::StartScheduleEngine() {
     hooks.runOnGuiThread = [window = m_mainWindow.get()](std::function<void()> work) {
         window->RunOnGuiThread(std::move(work));
     };
+    hooks.refreshPlaceButton = [window = m_mainWindow.get()] { window->RefreshPlace(); };
     CScheduleEngineHooks::Install(std::move(hooks));
     m_scheduleEngine = std::make_unique<CScheduleEngine>();
     m_mainWindow->AddTimerListener(m_scheduleEngine.get());

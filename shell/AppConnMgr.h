@@ -11,7 +11,7 @@
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
 #include "shell/App.h"
-#include "shell/PlainMainWindow.h"
+#include "shell/WindowMain.h"
 
 class CAppConnMgr : public CApp {
 public:
@@ -36,7 +36,7 @@ private:
     void StartScheduleEngine();
 
     // Members in construction order. Those not listed yet come with their own parts, in these places.
-    std::unique_ptr<CPlainMainWindow> m_mainWindow; // 1. created by InitGUI
+    std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                       // 2. the volume is mounted by InitGUI
     // 3. Bluetooth manager (CBTMgr)
     // 4. mail and SMS manager (CMessageMgr)

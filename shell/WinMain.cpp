@@ -89,7 +89,7 @@ void SetDisplayOptions(const plat::ui::ScreenOptions& options) {
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand) {
     // Claiming is atomic: two copies started together never both become the running one.
     plat::SingleInstance::Claim claim =
-        plat::SingleInstance::ClaimOrConnect(plat::WideToUtf8(CPlainMainWindow::kClassName));
+        plat::SingleInstance::ClaimOrConnect(plat::WideToUtf8(CWindowMain::kClassName));
     if (claim.client)
         return Forward(*claim.client, commandLine);
     if (!claim.server) {

@@ -2,21 +2,34 @@
 // classes of OnSize, the close rules and the message hub (timers, idle, totals, plug-in).
 #include "shell/WindowMain.h"
 
+#include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "foundation/AppHooks.h"
 #include "foundation/BaseException.h"
 #include "foundation/Mgr.h"
+#include "foundation/OwnNotifications.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
 #include "foundation/TraceLog.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
+#include "schedule/ScheduleEngine.h"
 #include "shell/AppMessages.h"
+#include "shell/ButtonBT.h"
+#include "shell/ButtonBand.h"
+#include "shell/ButtonConnections.h"
+#include "shell/ButtonOwnCurrentLocation.h"
+#include "shell/ButtonPhone.h"
+#include "shell/ButtonSpeaker.h"
+#include "shell/ButtonWifi.h"
 #include "skin/ImageCache.h"
 
 using namespace plat::ui;
@@ -76,6 +89,23 @@ const MenuText& MainMenuTexts() {
 
 // The phone manager's reason for a change of external power.
 constexpr int kReasonExternalPower = 1;
+// What the hide and refresh buttons are told before they are made: they belong to no manager.
+constexpr int kNoManagerStatus = 0;
+constexpr int kNoManagerId = 7;
+constexpr int kNoManagerReason = 10;
+
+// The notification-area icon.
+constexpr UINT kTrayIconId = 14;
+constexpr UINT kTrayIconDataSize = 152;
+constexpr int kTrayIconResource = 4;
+constexpr int kTrayIconSide = 32;
+
+constexpr std::wstring_view kConnectionsMessageName = L"CONNMGR_STATUS_CHANGE_NOTIFICATION_MSG";
+// The registered number of the connection manager's status message, 0 until registered.
+std::atomic<UINT> s_connectionsMessage{0};
+
+// Positions in the location sub-menu.
+enum LocationItem : UINT { kAddPlace, kAssignPlace, kSchedulePlace, kPlaceActions, kLock, kUnlock };
 // The resource's Exit item carries this command; the rebuilt one carries kCommandExit.
 constexpr UINT kResourceExitCommand = 8;
 
@@ -115,10 +145,16 @@ void TranslateMenuLevel(HMENU menu, const MenuText& texts) {
 CWindowMain::CWindowMain(bool automaticLayout) : CBaseWindow(automaticLayout) {
     SetMainWindow(this);
     SetMainWindowSkin(&m_skin);
+    if (CApp* app = CApp::GetApp())
+        app->SetMainWindow(this);
 }
 
 CWindowMain::~CWindowMain() {
-    // Nothing may reach the window through the shared slots or the phone manager while it goes.
+    // Nothing may reach the window through the shared slots, a manager or the location manager's
+    // repaints while it goes; the buttons stop listening before they are deleted.
+    if (CApp* app = CApp::GetApp(); app && app->GetMainWindow() == this)
+        app->SetMainWindow(nullptr);
+    CRilMgr::SetIndicatorHook(nullptr);
     if (GetMainWindow() == this)
         SetMainWindow(nullptr);
     SetMainWindowSkin(nullptr);
@@ -127,9 +163,29 @@ CWindowMain::~CWindowMain() {
             if (!phone->RemoveStatusListener(this))
                 TraceLog(kTraceError, L"CWindowMain: no se pudo dejar de escuchar al telefono");
     }
+    StopButtonListening();
+    m_buttonMap.clear();
+    m_buttonList.clear();
+    DeleteTrayIcon();
     if (IsWindow(m_hwnd))
         DestroyWindow(m_hwnd);
+    for (CButtonOwnDrawImage*& button : m_buttons) {
+        delete button;
+        button = nullptr;
+    }
+    m_placeButton = nullptr;
     UnregisterWindow(m_hwnd);
+}
+
+void CWindowMain::StopButtonListening() {
+    if (m_placeButton)
+        m_placeButton->SetPlaceSink(nullptr);
+    for (std::size_t index = 0; index < m_buttons.size(); ++index) {
+        CMgr* manager = m_buttonManagers[index];
+        if (manager && m_buttons[index] && !manager->RemoveStatusListener(m_buttons[index]))
+            TraceLog(kTraceError, L"CWindowMain: el boton %d sigue escuchando", static_cast<int>(index));
+        m_buttonManagers[index] = nullptr;
+    }
 }
 
 bool CWindowMain::InitGUI(HINSTANCE, const std::wstring&, int) {
@@ -154,6 +210,7 @@ bool CWindowMain::InitGUI(HINSTANCE, const std::wstring&, int) {
         return false;
     }
     RegisterWindow(m_hwnd, this);
+    m_handle = HwndToParam(m_hwnd);
 
     for (const std::wstring* name : {&m_batteryImageName, &m_signalImageName}) {
         if (!LoadImageCached(*name))
@@ -163,17 +220,158 @@ bool CWindowMain::InitGUI(HINSTANCE, const std::wstring&, int) {
     if (CMgr* phone = CMgr::GetMgr(CMgr::kIdPhone))
         m_listeningToPhone = phone->AddStatusListener(this);
     LoadBars();
+    CRilMgr::SetIndicatorHook(
+        [this](CRilMgr::Indicator indicator) { InvalidateIndicator(static_cast<int>(indicator)); });
 
+    CreateButtons();
+    if (CRegistrySettings::GetInstance()->GetDWORD(Settings::kTrayIcon) != 0 && !AddTrayIcon()) {
+        VornUtils::ProcesarError(L"%s", Translate(L"ERROR TRAY ICON"));
+        return false;
+    }
+    if (m_placeButton)
+        SetFocus(m_placeButton->GetHWND());
+    RegisterConnectionsMessage();
+    UpdateNotificationsDebugInfo();
     UpdateWindow(m_hwnd);
     if (previousForeground)
         SetForegroundWindow(previousForeground);
     return true;
 }
 
-void CWindowMain::LoadSkin() {
-    m_skin.DetectScreen();
-    m_skin.Load();
-    ++m_skinLoads;
+void CWindowMain::CreateButtons() {
+    const HINSTANCE instance = m_instance;
+    const std::wstring connections = Translate(L"CONNECTIONS BUTTON");
+    const std::wstring band = Translate(L"BAND BUTTON");
+    const std::wstring hide = Translate(L"HIDE BUTTON");
+    const std::wstring refresh = Translate(L"REFRESH BUTTON");
+    const std::wstring wifi = Translate(L"WIFI BUTTON");
+    const std::wstring bluetooth = Translate(L"BT BUTTON");
+    const std::wstring sound = Translate(L"SOUND BUTTON");
+    const std::wstring phone = Translate(L"PHONE BUTTON");
+    constexpr int kWidth = kLargeButtonWidth;
+    constexpr int kHeight = kLargeButtonHeight;
+    constexpr int kPlaceSide = 60;
+    constexpr int kMargin = 8;
+
+    // The table's order is also the button list's, the focus order and the layout order.
+    struct Made {
+        std::unique_ptr<CButtonOwnDrawImage> button;
+        const wchar_t* configId;
+        int managerId; // -1: none
+    };
+    Made made[] = {
+        {std::make_unique<CButtonOwnCurrentLocation>(this, 0, 0, kPlaceSide, kPlaceSide, instance, nullptr,
+                                                     CButtonOwnCurrentLocation::kCommandId, true, true,
+                                                     kMargin),
+         CButtonOwnCurrentLocation::kConfigId, CMgr::kIdLocation},
+        {std::make_unique<CButtonConnections>(this, 0, 0, kWidth, kHeight, instance, L"connection_des.png",
+                                              L"connection_des.png", L"connection.png", L"connection.png",
+                                              L"connection_dis.png", connections.c_str(), 108, true, true,
+                                              kMargin),
+         L"connections", CMgr::kIdConnections},
+        {std::make_unique<CButtonBand>(this, 0, 0, kWidth, kHeight, instance, L"2g.png", L"2g.png", L"3g.png",
+                                       L"3g.png", L"2g_dis.png", L"auto.png", band.c_str(), 110, true, true,
+                                       kMargin),
+         L"band", CMgr::kIdBand},
+        {std::make_unique<CButtonOwnDrawImage>(
+             this, 0, 0, kWidth, kHeight, instance, L"hide.png", L"hide.png", L"hide.png", L"hide.png",
+             L"hide.png", hide.c_str(), kCommandHideButton, true, true, kMargin, nullptr),
+         L"hide", -1},
+        {std::make_unique<CButtonOwnDrawImage>(this, 0, 0, kWidth, kHeight, instance, L"refresh.png",
+                                               L"refresh.png", L"refresh.png", L"refresh.png", L"refresh.png",
+                                               refresh.c_str(), kCommandRefreshButton, true, true, kMargin,
+                                               nullptr),
+         L"refresh", -1},
+        {std::make_unique<CButtonWifi>(this, 0, 0, kWidth, kHeight, instance, L"wifi_des.png",
+                                       L"wifi_des.png", L"wifi.png", L"wifi.png", L"wifi_dis.png",
+                                       wifi.c_str(), 105, true, true, kMargin),
+         L"wifi", CMgr::kIdWifi},
+        {std::make_unique<CButtonBT>(this, 0, 0, kWidth, kHeight, instance, L"bluetooth_des.png",
+                                     L"bluetooth_des.png", L"bluetooth.png", L"bluetooth.png",
+                                     L"bluetooth_dis.png", L"bluetooth_discoverable.png", bluetooth.c_str(),
+                                     103, true, true, kMargin),
+         L"bt", CMgr::kIdBluetooth},
+        {std::make_unique<CButtonSpeaker>(this, 0, 0, kWidth, kHeight, instance, L"speaker_des.png",
+                                          L"speaker_des.png", L"speaker.png", L"speaker.png",
+                                          L"speaker_dis.png", L"speaker_vibrate.png", sound.c_str(), 104,
+                                          true, true, kMargin),
+         L"speaker", CMgr::kIdRinger},
+        {std::make_unique<CButtonPhone>(this, 0, 0, kWidth, kHeight, instance, L"mobilephone_des.png",
+                                        L"mobilephone_des.png", L"mobilephone.png", L"mobilephone.png",
+                                        L"mobilephone_dis.png", phone.c_str(), 107, true, true, kMargin),
+         L"phone", CMgr::kIdPhone},
+    };
+    static_assert(std::size(made) == std::tuple_size_v<decltype(m_buttons)>);
+
+    for (std::size_t index = 0; index < std::size(made); ++index) {
+        CButtonOwnDrawImage* button = made[index].button.get();
+        button->SetConfigId(made[index].configId);
+        if (made[index].managerId < 0)
+            button->StatusChanged(kNoManagerStatus, kNoManagerId, kNoManagerReason);
+        // Owned from here on, so that a throwing Create leaves nothing behind.
+        m_buttons[index] = made[index].button.release();
+        button->Create();
+        if (made[index].managerId < 0)
+            continue;
+        // A manager that is not part of this build leaves its button in its first state.
+        CMgr* manager = CMgr::GetMgr(made[index].managerId);
+        if (!manager)
+            continue;
+        if (manager->AddStatusListener(button))
+            m_buttonManagers[index] = manager;
+        if (made[index].managerId != CMgr::kIdLocation)
+            manager->RefreshStatus(true);
+    }
+    m_placeButton = static_cast<CButtonOwnCurrentLocation*>(m_buttons[0]);
+    m_placeButton->SetPlaceSink(
+        [this](const std::wstring& place, const std::wstring& period) { SetCurrentPlace(place, period); });
+}
+
+bool CWindowMain::AddTrayIcon() {
+    NOTIFYICONDATA data;
+    data.cbSize = kTrayIconDataSize;
+    data.hWnd = m_hwnd;
+    data.uID = kTrayIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON;
+    data.uCallbackMessage = kMsgTrayIcon;
+    data.hIcon = LoadIconResource(kTrayIconResource, kTrayIconSide, kTrayIconSide);
+    m_trayIconAdded = data.hIcon && Shell_NotifyIcon(NIM_ADD, data);
+    if (!m_trayIconAdded)
+        TraceLog(kTraceError, L"CWindowMain: no se pudo poner el icono de la bandeja");
+    return m_trayIconAdded;
+}
+
+void CWindowMain::DeleteTrayIcon() {
+    NOTIFYICONDATA data;
+    data.cbSize = kTrayIconDataSize;
+    data.hWnd = m_hwnd;
+    data.uID = kTrayIconId;
+    // Whether it was added or not: a delete of an absent icon only fails.
+    Shell_NotifyIcon(NIM_DELETE, data);
+    m_trayIconAdded = false;
+}
+
+bool CWindowMain::SetTrayIcon(bool on) {
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kTrayIcon, on ? 1 : 0);
+    if (!on) {
+        DeleteTrayIcon();
+        return true;
+    }
+    if (m_trayIconAdded || AddTrayIcon())
+        return true;
+    VornUtils::ProcesarError(L"%s", Translate(L"ERROR TRAY ICON"));
+    return false;
+}
+
+void CWindowMain::RegisterConnectionsMessage() {
+    const UINT message = RegisterWindowMessage(kConnectionsMessageName);
+    if (message == 0) {
+        VornUtils::ProcesarError(L"Error creando mensaje de conexiones");
+        return;
+    }
+    s_connectionsMessage = message;
+    // The phone's connection manager would tell this window of its status changes; the simulated phone
+    // has none, so there is nothing to subscribe to.
 }
 
 void CWindowMain::LoadBars() {
@@ -321,9 +519,24 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case WM_ACTIVATE:
         OnActivate(hwnd, message, wParam, lParam);
         break;
+    case WM_CTLCOLORBTN: {
+        const auto found = m_buttonMap.find(HwndFromParam(static_cast<WPARAM>(lParam)));
+        auto* button =
+            found != m_buttonMap.end() ? dynamic_cast<CButtonOwnDrawImage*>(found->second) : nullptr;
+        if (!button || !button->IsTransparent())
+            break;
+        SetBkMode(HDC{static_cast<std::uint32_t>(wParam)}, TRANSPARENT);
+        return static_cast<LRESULT>(GetStockObject(NULL_BRUSH).value);
+    }
     case WM_CTLCOLORSTATIC:
         SetBkMode(HDC{static_cast<std::uint32_t>(wParam)}, TRANSPARENT);
         return static_cast<LRESULT>(GetStockObject(NULL_BRUSH).value);
+    case kMsgTrayIcon:
+        OnTrayIcon(hwnd, lParam);
+        break;
+    case kMsgRunQueuedWork:
+        RunQueuedWork();
+        return 0;
     case kMsgPendingCommands:
         OnPendingCommands(wParam);
         break;
@@ -339,7 +552,11 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     case kMsgPluginWindow:
         OnPluginWindow(hwnd, wParam);
         break;
+    case kMsgBluetoothEvent:
+        // The Bluetooth manager's stack events: that manager is not part of this build.
+        break;
     default:
+        // The connection manager's status message would reach the connections manager here.
         break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -361,24 +578,146 @@ LRESULT CWindowMain::OnActivate(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
 
 LRESULT CWindowMain::OnPendingCommands(WPARAM wParam) {
     m_pendingTotal = static_cast<int>(wParam);
+    DrawDebugInfo();
     return 0;
 }
 
 LRESULT CWindowMain::OnExecutedCommands(WPARAM wParam) {
     m_executedTotal = static_cast<int>(wParam);
+    DrawDebugInfo();
     return 0;
 }
 
 void CWindowMain::AddTimerListener(INotify* receiver) {
-    if (receiver)
-        m_timerReceivers.push_back(receiver);
+    if (!receiver)
+        return;
+    std::lock_guard lock(m_timerReceiversLock);
+    m_timerReceivers.push_back(receiver);
+}
+
+void CWindowMain::RemoveTimerListener(INotify* receiver) {
+    std::lock_guard lock(m_timerReceiversLock);
+    std::erase(m_timerReceivers, receiver);
 }
 
 LRESULT CWindowMain::OnTimerNotification(WPARAM wParam, LPARAM lParam) {
-    // Each receiver decides whether the id is its own.
-    for (INotify* receiver : m_timerReceivers)
+    // Told outside the lock: a receiver may be removed while another is told. Each receiver decides
+    // whether the id is its own.
+    std::vector<INotify*> receivers;
+    {
+        std::lock_guard lock(m_timerReceiversLock);
+        receivers = m_timerReceivers;
+    }
+    for (INotify* receiver : receivers) {
+        {
+            std::lock_guard lock(m_timerReceiversLock);
+            if (std::find(m_timerReceivers.begin(), m_timerReceivers.end(), receiver) ==
+                m_timerReceivers.end())
+                continue;
+        }
         receiver->Notify(static_cast<int>(wParam), static_cast<int>(lParam));
+    }
     return 0;
+}
+
+void CWindowMain::RunOnGuiThread(std::function<void()> work) {
+    {
+        std::lock_guard lock(m_workLock);
+        m_work.push_back(std::move(work));
+    }
+    if (!PostMessage(GetHandle(), kMsgRunQueuedWork, 0, 0))
+        TraceLog(kTraceWarning, L"CWindowMain: trabajo sin ventana");
+}
+
+void CWindowMain::RunQueuedWork() {
+    // One post may carry several pieces of work; each runs outside the lock (a box runs a modal loop).
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::lock_guard lock(m_workLock);
+            if (m_work.empty())
+                return;
+            work = std::move(m_work.front());
+            m_work.pop_front();
+        }
+        work();
+    }
+}
+
+LRESULT CWindowMain::OnTrayIcon(HWND hwnd, LPARAM lParam) {
+    if (static_cast<UINT>(lParam) != WM_LBUTTONUP)
+        return 0;
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+    SetForegroundWindow(hwnd);
+    return 0;
+}
+
+LRESULT CWindowMain::OnInitMenuPopup(HWND, UINT, WPARAM wParam, LPARAM) {
+    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(wParam));
+    if (!m_locationSubmenu || menu != m_locationSubmenu)
+        return 0;
+    const auto set = [menu](UINT position, bool enabled) {
+        EnableMenuItem(menu, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+    };
+    auto* location = dynamic_cast<CRilMgr*>(CMgr::GetMgr(CMgr::kIdLocation));
+    CScheduleEngine* engine = CScheduleEngine::GetInstance();
+    const bool known = location && location->IsLocationKnown();
+    set(kAddPlace, !known);
+    set(kAssignPlace, !known);
+    set(kSchedulePlace, known);
+    bool periodNow = false;
+    if (known && engine) {
+        CStrPlace place;
+        CStrPeriod period;
+        periodNow = location->GetPlaceOfLocation(place) && engine->GetPeriodForNow(period, place.GetKey());
+    }
+    set(kPlaceActions, periodNow);
+    const bool locked = engine && engine->IsLocked() != 0;
+    set(kLock, !locked);
+    set(kUnlock, locked);
+    return 0;
+}
+
+void CWindowMain::RefreshPlace() {
+    const HWND hwnd = GetHandle();
+    if (m_placeButton) {
+        const HWND place = m_placeButton->GetHWND();
+        InvalidateRect(place, nullptr, true);
+        UpdateWindow(place);
+        SetFocus(place);
+    }
+    InvalidateRect(hwnd, nullptr, true);
+    UpdateWindow(hwnd);
+}
+
+void CWindowMain::UpdateNotificationsDebugInfo() {
+    // After a mutex time-out List has asked for the restart and read nothing: the count stays as it was.
+    if (const auto entries = OwnNotifications::List())
+        SetNotificationsDebugInfo(*entries);
+}
+
+void CWindowMain::SetNotificationsDebugInfo(const std::vector<OwnNotifications::Entry>& entries) {
+    {
+        std::lock_guard lock(m_rectsLock);
+        m_pendingNotifications = static_cast<int>(entries.size());
+        m_firstNotificationTime = entries.empty() ? plat::SystemTime{} : entries.front().startTime;
+    }
+    // Any thread: the line is redrawn by the GUI thread's next paint.
+    const HWND hwnd = GetHandle();
+    const RECT debug = GetDebugRect();
+    if (IsWindow(hwnd))
+        InvalidateRect(hwnd, &debug, false);
+}
+
+int CWindowMain::GetPendingNotifications() const {
+    std::lock_guard lock(m_rectsLock);
+    return m_pendingNotifications;
+}
+
+plat::SystemTime CWindowMain::GetFirstNotificationTime() const {
+    std::lock_guard lock(m_rectsLock);
+    return m_firstNotificationTime;
 }
 
 LRESULT CWindowMain::OnIdleNotification() {
@@ -397,7 +736,17 @@ LRESULT CWindowMain::OnPluginWindow(HWND, WPARAM wParam) {
     }
     m_pluginWindow = wParam;
     CMgr::SendStatusToPlugin();
-    PostToPlugin(kMsgPluginPlace, 0, 0);
+    // The place button's refresh ends in SetCurrentPlace and so in the 1230.
+    bool refreshed = false;
+    if (m_placeButton) {
+        try {
+            refreshed = m_placeButton->RefreshPlace();
+        } catch (const CBaseException& fault) {
+            TraceLog(kTraceError, L"CWindowMain: lugar sin refrescar: %s", fault.GetMessage());
+        }
+    }
+    if (!refreshed)
+        PostToPlugin(kMsgPluginPlace, 0, 0);
     return 0;
 }
 

@@ -2,19 +2,31 @@
 // bar and translated menu, and the message hub for timers, idle, worker totals and the plug-in window.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/INotify.h"
 #include "foundation/IStatusListener.h"
+#include "foundation/OwnNotifications.h"
+#include "platform/core/SystemTime.h"
 #include "platform/ui/Menu.h"
 #include "shell/BaseWindow.h"
 #include "shell/HelpSupport.h"
 #include "skin/BarBatteryConfigXML.h"
 #include "skin/BarSignalConfigXML.h"
+#include "skin/SkinPositionFont.h"
+#include "skin/SkinRect.h"
 #include "skin/SkinXML.h"
+
+class CButtonOwnDrawImage;
+class CMgr;
+class CButtonOwnCurrentLocation;
 
 class CWindowMain : public CBaseWindow, public IStatusListener, public CHelpSupport {
 public:
@@ -34,12 +46,14 @@ public:
     static constexpr plat::ui::UINT kMsgPluginLocation = 1228;
     static constexpr plat::ui::UINT kMsgPluginStatus = 1229;
     static constexpr plat::ui::UINT kMsgPluginPlace = 1230;
+    static constexpr plat::ui::UINT kMsgBluetoothEvent = 32769;
 
     // Resources and commands of the soft-key bar and the menu.
     static constexpr int kSoftKeyBarResource = 7;
     static constexpr int kCommandHide = 5;
     static constexpr int kCommandMenu = 6;
     static constexpr int kCommandHideButton = 111;
+    static constexpr int kCommandRefreshButton = 112;
     static constexpr int kCommandExit = 1234;
     static constexpr int kLocationSubmenuPosition = 1;
 
@@ -61,8 +75,24 @@ public:
     // Leaves the phone manager's listeners and the main window slot before anything of it goes.
     ~CWindowMain() override;
 
-    // GUI thread, during start-up: receivers of 1224, told in the order they were added.
+    // The window's handle, readable from any thread once InitGUI made it.
+    plat::ui::HWND GetHandle() const { return plat::ui::HwndFromParam(m_handle.load()); }
+    // Receivers of 1224, told on the GUI thread in the order they were added. Any thread; a receiver
+    // removed (at shutdown) is never told again.
     void AddTimerListener(INotify* receiver);
+    void RemoveTimerListener(INotify* receiver);
+    // Any thread: runs work later on the GUI thread, without waiting for it.
+    void RunOnGuiThread(std::function<void()> work);
+    // Any thread: a plain close (false) or the user's Exit (true) is what the next WM_CLOSE answers.
+    void SetExitFlag(bool exit) { m_exitFlag = exit ? 1 : 0; }
+    // Any thread, after a period change: repaints and focuses the place button, then the whole window.
+    void RefreshPlace();
+    // Stores "tray_icon" and adds or removes the notification-area icon; false when it could not be added.
+    bool SetTrayIcon(bool on);
+    // Any thread: recounts this program's pending timed notifications and redraws the debug line.
+    void UpdateNotificationsDebugInfo();
+    // Any thread: stores the count of a scan made by the caller and has the debug line redrawn.
+    void SetNotificationsDebugInfo(const std::vector<OwnNotifications::Entry>& entries);
     // Any thread: post to the plug-in window when one registered, nothing otherwise.
     void PostStatusToPlugin(int managerId, int status);
     void PostLocationToPlugin(int cellId, int lac);
@@ -83,6 +113,18 @@ public:
     int GetExecutedTotal() const { return m_executedTotal; }
     bool IsActivated() const { return m_activated != 0; }
     plat::ui::HMENU GetLocationSubmenu() const { return m_locationSubmenu; }
+    // The nine buttons in creation order (null before InitGUI), and the place button among them.
+    const std::array<CButtonOwnDrawImage*, 9>& GetButtons() const { return m_buttons; }
+    CButtonOwnCurrentLocation* GetPlaceButton() const { return m_placeButton; }
+    bool HasTrayIcon() const { return m_trayIconAdded; }
+    int GetPendingNotifications() const;
+    plat::SystemTime GetFirstNotificationTime() const;
+    // Where the last paint put the indicators; zero before the first paint. Any thread.
+    plat::ui::RECT GetBatteryIconRect() const;
+    plat::ui::RECT GetSignalIconRect() const;
+    plat::ui::RECT GetBatteryBarRect() const;
+    plat::ui::RECT GetSignalBarRect() const;
+    plat::ui::RECT GetDebugRect() const;
     const CBarBatteryConfigXML& GetBatteryBar() const { return m_batteryBar; }
     const CBarSignalConfigXML& GetSignalBar() const { return m_signalBar; }
     // How many times the skin was loaded (start and each change of orientation).
@@ -105,7 +147,22 @@ protected:
     plat::ui::LRESULT OnMessage(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                                 plat::ui::LPARAM lParam) override;
 
+    // Painting and layout.
+    plat::ui::LRESULT OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                              plat::ui::LPARAM lParam) override;
+    void ReorderShell() override;
+    void OnLayoutDone() override;
+    // Reads the background image and the place-and-period text's position and font from the skin.
     virtual void LoadSkin();
+    // Draws the debug line when "debug_info" is 1; with no context it takes the window's own.
+    virtual void DrawDebugInfo(plat::ui::HDC dc = {});
+    virtual void DrawTopText(plat::ui::HDC dc);
+    // Invalidates what the location manager says changed: the window, the battery or the signal strip.
+    void InvalidateIndicator(int indicator);
+
+    plat::ui::LRESULT OnInitMenuPopup(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                                      plat::ui::LPARAM lParam) override;
+    virtual plat::ui::LRESULT OnTrayIcon(plat::ui::HWND hwnd, plat::ui::LPARAM lParam);
     virtual plat::ui::LRESULT OnActivate(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                                          plat::ui::LPARAM lParam);
     virtual plat::ui::LRESULT OnCloseApp(plat::ui::HWND hwnd);
@@ -122,6 +179,12 @@ protected:
     virtual int AskQuestion(const std::wstring& text);
 
 private:
+    void CreateButtons();
+    void StopButtonListening();
+    bool AddTrayIcon();
+    void DeleteTrayIcon();
+    void RegisterConnectionsMessage();
+    void RunQueuedWork();
     void CreateSoftKeyBar(plat::ui::HWND hwnd);
     void TranslateMenu(plat::ui::HMENU menu);
     void LoadBars();
@@ -130,19 +193,46 @@ private:
 
     int m_activated = 0;
     std::wstring m_listenerName{kListenerName};
-    int m_exitFlag = 0;
+    plat::ui::HBITMAP m_backgroundBitmap;  // owned by the image cache
+    plat::ui::HBITMAP m_batteryIconBitmap; // owned by the image cache
+    plat::ui::HBITMAP m_signalIconBitmap;  // owned by the image cache
+    std::atomic<int> m_exitFlag{0};
+    // Owned here, deleted once by the destructor after they stopped listening.
+    std::array<CButtonOwnDrawImage*, 9> m_buttons{};
+    std::array<CMgr*, 9> m_buttonManagers{};
+    CButtonOwnCurrentLocation* m_placeButton = nullptr;
     plat::ui::HMENU m_locationSubmenu;
     std::wstring m_batteryImageName{kBatteryImage};
     std::wstring m_signalImageName{kSignalImage};
     std::wstring m_topText;
-    std::vector<INotify*> m_timerReceivers; // filled during start-up, read on the GUI thread
+    std::mutex m_timerReceiversLock;
+    std::vector<INotify*> m_timerReceivers; // guarded by m_timerReceiversLock
+    mutable std::mutex m_rectsLock;
+    plat::ui::RECT m_batteryIconRect{}; // the five guarded by m_rectsLock
+    plat::ui::RECT m_signalIconRect{};
+    plat::ui::RECT m_batteryBarRect{};
+    plat::ui::RECT m_signalBarRect{};
+    plat::ui::RECT m_debugRect{};
+    // Icon, bar and percentage text of each bar together, as last painted: what a level change
+    // repaints. Guarded by m_rectsLock; empty before the first paint.
+    plat::ui::RECT m_batteryStripRect{};
+    plat::ui::RECT m_signalStripRect{};
     int m_executedTotal = 0;
     int m_pendingTotal = 0;
+    int m_pendingNotifications = 0;             // guarded by m_rectsLock
+    plat::SystemTime m_firstNotificationTime{}; // guarded by m_rectsLock; year 0: none
     // Written on the GUI thread, read by any thread that posts to the plug-in.
     std::atomic<plat::ui::WPARAM> m_pluginWindow{0};
     CSkinXML m_skin;
     CBarBatteryConfigXML m_batteryBar;
     CBarSignalConfigXML m_signalBar;
+    std::wstring m_backgroundFile; // empty: no background image
+    CSkinRect m_backgroundRect{0, 0, 0, 0};
+    CSkinPositionFont m_downText; // rectangle x -1: none in the skin
     int m_skinLoads = 0;
     bool m_listeningToPhone = false;
+    bool m_trayIconAdded = false;
+    std::atomic<plat::ui::WPARAM> m_handle{0};
+    std::mutex m_workLock;
+    std::deque<std::function<void()>> m_work; // guarded by m_workLock
 };

@@ -14,6 +14,7 @@
 #include "foundation/OwnNotifications.h"
 #include "foundation/Settings.h"
 #include "foundation/Translator.h"
+#include "foundation/VornUtils.h"
 #include "platform/core/Clock.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
@@ -92,7 +93,8 @@ TEST_F(AppTest, RefusedCloseKeepsTheRestartForTheNextExit) {
         TestDriver::RunUntilIdle();
         EXPECT_TRUE(IsWindow(main)) << "\"allow_windows_close_tvx\" is 0";
 
-        // Later the user exits.
+        // Later the user exits and says yes.
+        const ShellEnvironment::Answer yes(VornUtils::kAnswerYes);
         app.GetMainWindow()->SetExitFlag(true);
         PostMessage(main, WM_CLOSE, 0, 0);
         TestDriver::RunUntilIdle();
@@ -168,20 +170,31 @@ struct FaultCase {
 class LastChanceHandlers : public AppTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(LastChanceHandlers, ShowTheFaultAndEndTheRun) {
+    // The main window's own handlers catch their faults; a window of another kind lets its fault reach
+    // the message loop.
+    static std::function<void()> s_raise;
+    s_raise = GetParam().raise;
     const FaultCase& c = GetParam();
-    struct Thrower : INotify {
-        std::function<void()> raise;
-        void Notify(int, int) override { raise(); }
-    } thrower;
-    thrower.raise = c.raise;
+    constexpr UINT kRaise = WM_APP + 5;
+    WNDCLASS windowClass;
+    windowClass.lpszClassName = L"AppTestThrower";
+    windowClass.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == kRaise)
+            s_raise();
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    RegisterClass(windowClass);
+    HWND thrower;
     TestApp app;
-    app.onStarted = [&](TestApp& started) {
-        started.GetMainWindow()->AddTimerListener(&thrower);
-        PostMessage(started.MainHandle(), kMsgTimerNotification, 5, 1);
+    app.onStarted = [&](TestApp&) {
+        thrower = CreateWindowEx(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, HWND{}, 0, nullptr);
+        PostMessage(thrower, kRaise, 0, 0);
     };
 
     EXPECT_EQ(app.WinMain(1, 0, L"", SW_SHOW), CApp::kExitFault);
     EXPECT_EQ(ShellEnvironment::Boxes(), std::vector<std::wstring>{c.shownText()});
+    if (IsWindow(thrower))
+        DestroyWindow(thrower);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@ namespace {
 std::filesystem::path s_deviceFolder;
 std::mutex s_boxesLock;
 std::vector<std::wstring> s_boxes; // guarded by s_boxesLock
+std::atomic<int> s_answer{VornUtils::kAnswerOk};
 
 class Environment : public ::testing::Environment {
 public:
@@ -37,7 +38,7 @@ public:
         VornUtils::SetBoxHook([](const std::wstring& text, const std::wstring&, unsigned) {
             std::lock_guard lock(s_boxesLock);
             s_boxes.push_back(text);
-            return VornUtils::kAnswerOk;
+            return s_answer.load();
         });
     }
 
@@ -64,6 +65,12 @@ std::filesystem::path ShellEnvironment::ProgramFile() {
 std::vector<std::wstring> ShellEnvironment::Boxes() {
     std::lock_guard lock(s_boxesLock);
     return s_boxes;
+}
+
+ShellEnvironment::Answer::Answer(int answer) : m_previous(s_answer.exchange(answer)) {}
+
+ShellEnvironment::Answer::~Answer() {
+    s_answer = m_previous;
 }
 
 void ShellEnvironment::ClearBoxes() {

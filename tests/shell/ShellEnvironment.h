@@ -17,4 +17,14 @@ public:
     // Texts of the boxes shown since the last ClearBoxes.
     static std::vector<std::wstring> Boxes();
     static void ClearBoxes();
+
+    // While it lives, every box answers this (OK otherwise).
+    class Answer {
+    public:
+        explicit Answer(int answer);
+        ~Answer();
+
+    private:
+        int m_previous;
+    };
 };

@@ -306,7 +306,9 @@ TEST_F(WindowMainTest, HideCommandsHideTheWindow) {
     }
 }
 
-TEST_F(WindowMainTest, DeactivationBeforeAnyActivationKeepsTheWindowHidden) {
+TEST_F(WindowMainTest, DeactivationAfterTheUserHidItKeepsTheWindowHidden) {
+    // Start-up's focus on the place button made the window active once; hiding clears that.
+    Post(WM_COMMAND, static_cast<WPARAM>(CWindowMain::kCommandHide));
     ShowWindow(hwnd(), SW_SHOW);
     SendMessage(hwnd(), WM_ACTIVATE, WA_INACTIVE, 0);
     EXPECT_FALSE(IsWindowVisible(hwnd()));
