@@ -123,6 +123,7 @@ int CApp::WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t*
         if (m_instanceServer && !m_instanceServer->start(
                                     [this](const plat::InstanceRecord& record) { DeliverForwarded(record); }))
             VornUtils::LogLine(kTraceError, L"Other copies of the program cannot reach this one");
+        OnStarted();
         return RunMessageLoop();
     } catch (const CExceptionDB& fault) {
         ShowFault(fault.GetMessage());

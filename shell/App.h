@@ -75,6 +75,8 @@ public:
 
 protected:
     void SetStartupComplete() { m_startupComplete = true; }
+    // Runs once InitGUI has succeeded, just before the message loop.
+    virtual void OnStarted() {}
     // Stops delivering other copies' requests (before the main window goes).
     void StopInstanceServer();
 

@@ -2,7 +2,9 @@
 // start (screen, install, application object) and the end of the run.
 #include "shell/WinMain.h"
 
+#include <filesystem>
 #include <string>
+#include <utility>
 
 #include "foundation/AppHooks.h"
 #include "foundation/BaseException.h"
@@ -13,6 +15,7 @@
 #include "platform/install/Installer.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Windowing.h"
 #include "schedule/CellHistory.h"
 #include "shell/AppConnMgr.h"
 #include "shell/ForwardRequest.h"
@@ -55,9 +58,55 @@ void InstallOnFreshDevice() {
         VornUtils::LogLine(kTraceError, L"The program could not be installed: " + plat::Utf8ToWide(error));
 }
 
+// A run that shows the main window as a tap on its tray icon would, writes the screen once everything
+// pending has been handled and painted, and ends.
+class CScreenshotRun : public CAppConnMgr {
+public:
+    explicit CScreenshotRun(std::filesystem::path file) : m_file(std::move(file)) {}
+    bool Written() const { return m_written; }
+
+protected:
+    void OnStarted() override {
+        using namespace plat::ui;
+        const HWND main = GetMainWindow()->GetHandle();
+        ShowWindow(main, SW_SHOW);
+        SetForegroundWindow(main);
+        DispatchPending();
+        std::string error;
+        m_written = WriteScreenshot(m_file, &error);
+        if (!m_written)
+            VornUtils::LogLine(kTraceError, L"The screenshot was not written: " + plat::Utf8ToWide(error));
+        DestroyWindow(main);
+    }
+
+private:
+    static void DispatchPending() {
+        using namespace plat::ui;
+        MSG msg;
+        while (PeekMessage(msg, HWND{}, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
+            TranslateMessage(msg);
+            DispatchMessage(msg);
+        }
+    }
+
+    std::filesystem::path m_file;
+    bool m_written = false;
+};
+
 int RunApplication(std::unique_ptr<plat::InstanceServer> server, HINSTANCE instance,
                    HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand) {
     try {
+        const std::filesystem::path& screenshot = DisplayOptions().screenshot;
+        if (!screenshot.empty()) {
+            CScreenshotRun run(screenshot);
+            run.SetInstanceServer(std::move(server));
+            const int result = run.WinMain(instance, previousInstance, commandLine, showCommand);
+            return run.Written() ? result : CApp::kExitStartFailed;
+        }
         CAppConnMgr app;
         app.SetInstanceServer(std::move(server));
         return app.WinMain(instance, previousInstance, commandLine, showCommand);

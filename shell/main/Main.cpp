@@ -1,12 +1,13 @@
 // The tavrenolix program: takes the display options ("--screen WxH", "--headless", "--window",
-// "--scale N") and hands the rest of its arguments, joined by blanks, to WinMain as the command line.
+// "--scale N", "--screenshot FILE") and hands the rest of its arguments, joined by blanks, to WinMain as the
+// command line.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "foundation/VornUtils.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
-#include "foundation/VornUtils.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScreenOptions.h"
 #include "shell/WinMain.h"
@@ -18,7 +19,9 @@ constexpr HINSTANCE kModuleInstance = 1;
 constexpr int kShowCommand = 5; // SW_SHOW, what the phone's shell passes
 
 constexpr const char* kUsage =
-    "usage: tavrenolix [--screen WxH] [--headless|--window] [--scale N] [COMMAND LINE...]\n"
+    "usage: tavrenolix [--screen WxH] [--headless|--window] [--scale N] [--screenshot FILE]\n"
+    "                  [COMMAND LINE...]\n"
+    "  --screenshot FILE shows the main window, writes the screen as PNG and ends.\n"
     "  A second copy hands its command line to the running one: none brings it to the front,\n"
     "  \"timer_notification_RR_VV\" and \"iddle_notification\" are its notifications.\n";
 
@@ -46,11 +49,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavrenolix: %s\n%s", error.c_str(), kUsage);
         return kExitUsage;
     }
-    if (!options.screenshot.empty()) {
-        std::fprintf(stderr,
-                     "tavrenolix: --screenshot is not available yet; use tavrenolix-device screenshot\n");
-        return kExitUsage;
-    }
+    // A screenshot run needs no display.
+    if (!options.screenshot.empty() && options.display == plat::ui::ScreenOptions::Display::Auto)
+        options.display = plat::ui::ScreenOptions::Display::Headless;
     SetDisplayOptions(options);
     // The utility library's boxes are real boxes on the phone screen.
     plat::ui::InstallMessageBoxHook(VornUtils::SetBoxHook);
