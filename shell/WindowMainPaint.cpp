@@ -2,32 +2,482 @@
 // line, and the layout of its buttons.
 #include "shell/WindowMain.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "foundation/AppHooks.h"
+#include "foundation/BaseException.h"
+#include "foundation/Mgr.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
+#include "foundation/TraceLog.h"
+#include "foundation/Translator.h"
+#include "managers/MobilePhoneMgr.h"
+#include "platform/core/Format.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "schedule/RilMgr.h"
+#include "schedule/ScheduleEngine.h"
+#include "shell/ButtonDrawing.h"
+#include "shell/ButtonOwnCurrentLocation.h"
+#include "skin/ImageCache.h"
 
 using namespace plat::ui;
+using button_drawing::DrawingObjects;
 
-void CWindowMain::LoadSkin() {
-    m_skin.DetectScreen();
-    m_skin.Load();
-    ++m_skinLoads;
+namespace {
+
+constexpr int kSmallFontHeight = 12;
+constexpr int kLargeFontHeight = 16;
+constexpr unsigned kCentred = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+// The icons are drawn with white as their transparent colour, whatever the skin says.
+constexpr COLORREF kIconKey = RGB(255, 255, 255);
+constexpr COLORREF kNoticeColour = RGB(255, 0, 0);
+
+// The texts across the window keep this far from both sides.
+constexpr int kTextSideMargin = 30;
+constexpr int kTopTextTop = 5;
+constexpr int kTopTextBottom = 40;
+constexpr int kPlaceTextHeight = 20;
+
+// The debug line sits right of the battery icon, on its bottom edge.
+constexpr int kDebugLineWidth = 150;
+constexpr int kDebugLineHeight = 15;
+constexpr std::size_t kDebugLineChars = 19;
+constexpr wchar_t kDebugFormat[] = L"%d-%d-%d[%02d-%02d:%02d:%02d]";
+constexpr std::size_t kPercentChars = 260;
+
+// Gradient components are 16-bit; an unset one is 0, except the two that make the default run from
+// blue at the top to green at the bottom.
+constexpr int kGradientScale = 256;
+constexpr std::uint16_t kGradientDefaultFull = 65280;
+
+// Automatic bar places keep this far from the icons above the buttons.
+constexpr int kAutoBatteryGap = 2;
+constexpr int kAutoSignalGap = 1;
+
+// Where the place button goes when the skin lets it be placed automatically: centred at the top.
+constexpr int kPlaceSideRoom = 55;
+constexpr int kPlaceTop = 20;
+constexpr int kPlaceExtraHeight = 10;
+
+// Placing a button never changes the z-order nor activates it.
+constexpr UINT kPlaceFlags = SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE;
+
+RECT FromSkin(const CSkinRect& rect) {
+    return RECT{rect.x, rect.y, rect.x + rect.cx, rect.y + rect.cy};
 }
 
-LRESULT CWindowMain::OnPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    return CBaseWindow::OnPaint(hwnd, message, wParam, lParam);
+// The smallest rectangle holding both; an empty one adds nothing.
+RECT Bounding(const RECT& a, const RECT& b) {
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+// A skin colour whose unset components are 0.
+COLORREF SkinColour(const CSkinRGB& colour) {
+    return RGB(std::max(colour.r, 0), std::max(colour.g, 0), std::max(colour.b, 0));
+}
+
+std::uint16_t GradientComponent(int component, bool unsetIsFull) {
+    if (component < 0)
+        return unsetIsFull ? kGradientDefaultFull : 0;
+    return static_cast<std::uint16_t>(std::min(component, 255) * kGradientScale);
+}
+
+HFONT MakeBoldFont(int height, const std::wstring& face = {}) {
+    CSkinFont font;
+    font.size = height;
+    font.bold = FW_BOLD;
+    font.family = face;
+    return button_drawing::MakeFont(font, height);
+}
+
+// The cached bitmap of a skin image and its size; false when the image names no file, cannot be loaded
+// or cannot be measured.
+bool LoadMeasured(const std::wstring& fileName, HBITMAP& bitmap, BITMAP& info) {
+    if (fileName.empty())
+        return false;
+    bitmap = LoadImageCached(fileName);
+    return bitmap && GetObject(bitmap, info);
+}
+
+bool OnExternalPower() {
+    const auto* phone = dynamic_cast<const CMobilePhoneMgr*>(CMgr::GetMgr(CMgr::kIdPhone));
+    return phone != nullptr && phone->GetOnExternalPower() != 0;
+}
+
+// A level of the location manager as the bars show it; an unknown level (-1) shows as empty.
+int LevelPercent(bool battery) {
+    const CRilMgr* location = CRilMgr::GetInstance();
+    if (location == nullptr)
+        return 0;
+    const int percent = battery ? location->GetBatteryPercent() : location->GetSignalPercent();
+    return std::clamp(percent, 0, CRilMgr::kMaxPercent);
+}
+
+// The version check belongs to the connections manager, which this build does not have: without its
+// reply no newer version is known.
+bool NewVersionKnown() {
+    return false;
+}
+
+// The percentage text's rectangle when the skin gives one.
+RECT PercentageRect(const CBarConfigXML& bar) {
+    return bar.GetPercentage().id.empty() ? RECT{} : FromSkin(bar.GetPercentage().rectangle);
+}
+
+void DrawFrame(HDC dc, const CBarConfigXML& bar, const RECT& rect) {
+    DrawingObjects objects(dc);
+    const bool framed = bar.GetBorder() != CBarConfigXML::kBorderOff && bar.GetBorderWidth() >= 0;
+    if (framed)
+        objects.Select(CreatePen(PS_SOLID, bar.GetBorderWidth(), SkinColour(bar.GetBorderColour())), true);
+    else
+        objects.Select(GetStockObject(NULL_PEN), false);
+    objects.Select(GetStockObject(NULL_BRUSH), false);
+    Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void DrawGradientFill(HDC dc, const CBarConfigXML& bar, const RECT& rect, int percent) {
+    const CSkinRGB& begin = bar.GetGradientBegin();
+    const CSkinRGB& end = bar.GetGradientEnd();
+    const TRIVERTEX vertices[] = {
+        {rect.left + 1, rect.bottom - rect.height() * percent / 100, GradientComponent(begin.r, false),
+         GradientComponent(begin.g, false), GradientComponent(begin.b, true), 0},
+        {rect.right - 1, rect.bottom - 1, GradientComponent(end.r, false), GradientComponent(end.g, true),
+         GradientComponent(end.b, false), 0},
+    };
+    const GRADIENT_RECT pair{0, 1};
+    // An empty level gives an empty rectangle, which draws nothing.
+    GradientFill(dc, vertices, std::span(&pair, 1), GRADIENT_FILL_RECT_V);
+}
+
+// The lower part of the bar image, as much of it as the level says.
+void DrawImageFill(HDC dc, const CBarConfigXML& bar, int percent) {
+    const CSkinImage& image = bar.GetBarImage();
+    HBITMAP bitmap;
+    BITMAP info;
+    if (!LoadMeasured(image.fileName, bitmap, info))
+        return;
+    const int sourceHeight = info.bmHeight * percent / 100;
+    const int shownHeight = image.rectangle.cy * percent / 100;
+    if (sourceHeight <= 0 || shownHeight <= 0)
+        return;
+    button_drawing::BitmapSource source(bitmap);
+    StretchBlt(dc, image.rectangle.x, image.rectangle.y + image.rectangle.cy - shownHeight,
+               image.rectangle.cx, shownHeight, source.dc(), 0, info.bmHeight - sourceHeight, info.bmWidth,
+               sourceHeight, SRCCOPY);
+}
+
+void DrawLevel(HDC dc, const CBarConfigXML& bar, const RECT& rect, int percent) {
+    if (bar.GetMode() == CBarConfigXML::kModeGradient)
+        DrawGradientFill(dc, bar, rect, percent);
+    else
+        DrawImageFill(dc, bar, percent);
+    RECT text = PercentageRect(bar);
+    if (!text.empty())
+        DrawText(dc, plat::FormatN(kPercentChars, L"%d", percent), text, kCentred);
+}
+
+// The place button's text: its place name, " - " and the name of the place's period in effect now.
+std::wstring PlaceAndPeriodText(CButtonOwnCurrentLocation& button) {
+    // Without a schedule engine no period is in effect.
+    const std::wstring period = CScheduleEngine::GetInstance() != nullptr ? button.GetTextStatus() : L"";
+    return button.GetPlace().GetName() + L" - " + period;
+}
+
+} // namespace
+
+void CWindowMain::LoadSkin() {
+    // The skin file is per resolution class: a change of screen may need the other file.
+    m_skin.Load();
+    ++m_skinLoads;
+    const plat::xml::XmlNode root = m_skin.GetRootElement();
+    if (root.isNull())
+        return;
+    const plat::xml::XmlNode background = root.childWithAttribute(L"image", L"id", L"background");
+    if (!background.isNull()) {
+        m_backgroundFile = background.text();
+        CSkinXML::ReadNumber(m_backgroundRect.cx, background, L"cx");
+        CSkinXML::ReadNumber(m_backgroundRect.cy, background, L"cy");
+        CSkinXML::ReadNumber(m_backgroundRect.x, background, L"x");
+        CSkinXML::ReadNumber(m_backgroundRect.y, background, L"y");
+    }
+    m_skin.ReadRect(&m_downText.rectangle, root.selectSingleNode(L"./DownTextSate/position"));
+    m_skin.ReadFont(&m_downText.font, root.selectSingleNode(L"./DownTextSate/font"));
+}
+
+LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd, paint);
+    if (!dc)
+        return 0;
+    // Painting ends also when a step throws, so the window does not stay invalid.
+    struct PaintEnd {
+        HWND hwnd;
+        const PAINTSTRUCT& paint;
+        ~PaintEnd() { EndPaint(hwnd, paint); }
+    } paintEnd{hwnd, paint};
+
+    RECT window;
+    if (!GetClientRect(hwnd, window))
+        window = RECT{};
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    DrawingObjects objects(dc);
+    const int flowTop = m_flowTop;
+
+    // Background, stretched whole into the skin's rectangle.
+    if (!m_backgroundFile.empty()) {
+        m_backgroundBitmap = LoadImageCached(m_backgroundFile);
+        BITMAP info;
+        if (!m_backgroundBitmap || !GetObject(m_backgroundBitmap, info))
+            throw CBaseException(CTranslator::GetInstance()->GetText(L"ERROR GETTING BACKGROUND"));
+        button_drawing::BitmapSource source(m_backgroundBitmap);
+        StretchBlt(dc, m_backgroundRect.x, m_backgroundRect.y, m_backgroundRect.cx, m_backgroundRect.cy,
+                   source.dc(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    }
+
+    // Battery icon, or the AC one on external power. The size measured last places the automatic bars.
+    BITMAP measured;
+    RECT batteryIcon = GetBatteryIconRect();
+    const CSkinImage& batteryImage =
+        OnExternalPower() ? m_batteryBar.GetACImage() : m_batteryBar.GetBatteryImage();
+    if (HBITMAP bitmap; LoadMeasured(batteryImage.fileName, bitmap, measured)) {
+        m_batteryIconBitmap = bitmap;
+        if (m_batteryBar.GetACImage().rectangle.x < 0)
+            batteryIcon = RECT{1, flowTop - 1 - measured.bmHeight, measured.bmWidth, flowTop - 1};
+        else
+            batteryIcon = FromSkin(batteryImage.rectangle);
+        button_drawing::BitmapSource source(bitmap);
+        TransparentBlt(dc, batteryIcon.left, batteryIcon.top, batteryIcon.width(), batteryIcon.height(),
+                       source.dc(), 0, 0, measured.bmWidth, measured.bmHeight, kIconKey);
+    }
+
+    // Signal icon at its skin place, in its own size.
+    RECT signalIcon = GetSignalIconRect();
+    bool signalDrawn = false;
+    const CSkinImage& signalImage = m_signalBar.GetSignalImage();
+    if (HBITMAP bitmap; LoadMeasured(signalImage.fileName, bitmap, measured)) {
+        m_signalIconBitmap = bitmap;
+        const CSkinRect& at = signalImage.rectangle;
+        button_drawing::BitmapSource source(bitmap);
+        TransparentBlt(dc, at.x, at.y, measured.bmWidth, measured.bmHeight, source.dc(), 0, 0,
+                       measured.bmWidth, measured.bmHeight, kIconKey);
+        signalIcon = FromSkin(at);
+        signalDrawn = true;
+    }
+
+    // Battery bar and its frame.
+    RECT batteryBar = FromSkin(m_batteryBar.GetPosition());
+    if (m_batteryBar.GetBatteryImage().rectangle.x < 0)
+        batteryBar = RECT{1, 1, measured.bmWidth, flowTop - measured.bmHeight - kAutoBatteryGap};
+    DrawFrame(dc, m_batteryBar, batteryBar);
+
+    // The small font serves the debug line and both percentages.
+    objects.Select(MakeBoldFont(kSmallFontHeight), true);
+    const RECT debug{batteryIcon.right + 1, batteryIcon.bottom - kDebugLineHeight,
+                     batteryIcon.right + 1 + kDebugLineWidth, batteryIcon.bottom};
+    {
+        std::lock_guard lock(m_rectsLock);
+        m_batteryIconRect = batteryIcon;
+        m_batteryBarRect = batteryBar;
+        m_debugRect = debug;
+    }
+    DrawDebugInfo(dc);
+    DrawLevel(dc, m_batteryBar, batteryBar, LevelPercent(true));
+
+    // Signal bar: along the right edge, under its icon, when the skin does not place it.
+    RECT signalBar = FromSkin(m_signalBar.GetPosition());
+    if (m_signalBar.GetPosition().x < 0) {
+        const int right = (signalDrawn ? signalIcon.right : window.right) - 1;
+        signalBar =
+            RECT{right - measured.bmWidth - 1, 1, right, flowTop - measured.bmHeight - kAutoSignalGap};
+    }
+    DrawFrame(dc, m_signalBar, signalBar);
+    DrawLevel(dc, m_signalBar, signalBar, LevelPercent(false));
+    {
+        std::lock_guard lock(m_rectsLock);
+        m_signalIconRect = signalIcon;
+        m_signalBarRect = signalBar;
+        m_batteryStripRect = Bounding(Bounding(batteryIcon, batteryBar), PercentageRect(m_batteryBar));
+        m_signalStripRect = Bounding(Bounding(signalIcon, signalBar), PercentageRect(m_signalBar));
+    }
+
+    DrawTopText(dc);
+
+    // Place and period under the place button, in the skin's area and font when it gives them.
+    RECT placeText{};
+    std::wstring face;
+    {
+        DrawingObjects textObjects(dc);
+        COLORREF previousColour = GetTextColor(dc);
+        if (m_downText.rectangle.x == -1) {
+            int placeBottom = 0;
+            RECT button;
+            if (m_placeButton && GetWindowRect(m_placeButton->GetHWND(), button)) {
+                POINT corner{button.left, button.bottom};
+                if (ScreenToClient(hwnd, corner))
+                    placeBottom = corner.y;
+            }
+            placeText = RECT{kTextSideMargin, placeBottom + 1, window.right - kTextSideMargin,
+                             placeBottom + 1 + kPlaceTextHeight};
+            textObjects.Select(MakeBoldFont(kLargeFontHeight), true);
+        } else {
+            placeText = FromSkin(m_downText.rectangle);
+            face = m_downText.font.family;
+            textObjects.Select(button_drawing::MakeFont(m_downText.font, kLargeFontHeight), true);
+            SetTextColor(dc, SkinColour(m_downText.font.colour));
+        }
+        if (m_placeButton) {
+            RECT drawn = placeText;
+            DrawText(dc, PlaceAndPeriodText(*m_placeButton), drawn, kCentred);
+        }
+        SetTextColor(dc, previousColour);
+    }
+
+    // The new-version notice, right under the place text.
+    if (NewVersionKnown()) {
+        DrawingObjects noticeObjects(dc);
+        noticeObjects.Select(MakeBoldFont(kSmallFontHeight, face), true);
+        const COLORREF previousColour = SetTextColor(dc, kNoticeColour);
+        RECT notice{placeText.left, placeText.bottom + 1, placeText.right,
+                    placeText.bottom + 1 + placeText.height()};
+        DrawText(dc, CTranslator::GetInstance()->GetText(L"NEW VERSION"), notice, kCentred);
+        SetTextColor(dc, previousColour);
+    }
+    SetBkMode(dc, previousMode);
+    return 0;
+}
+
+void CWindowMain::DrawDebugInfo(HDC dc) {
+    if (CRegistrySettings::GetInstance()->GetDWORD(Settings::kDebugInfo) != Settings::kDebugInfoOn)
+        return;
+    const bool ownContext = !dc;
+    const HDC target = ownContext ? GetDC(m_hwnd) : dc;
+    if (!target)
+        return;
+    {
+        DrawingObjects objects(target);
+        int previousMode = 0;
+        if (ownContext) {
+            objects.Select(MakeBoldFont(kSmallFontHeight), true);
+            previousMode = SetBkMode(target, TRANSPARENT);
+        }
+        objects.Select(GetStockObject(WHITE_BRUSH), false);
+        objects.Select(GetStockObject(NULL_PEN), false);
+        RECT rect;
+        int count = 0;
+        plat::SystemTime first;
+        {
+            std::lock_guard lock(m_rectsLock);
+            rect = m_debugRect;
+            count = m_pendingNotifications;
+            first = m_firstNotificationTime;
+        }
+        Rectangle(target, rect.left, rect.top, rect.right, rect.bottom);
+        const std::wstring text =
+            plat::FormatN(kDebugLineChars, kDebugFormat, m_pendingTotal, m_executedTotal, count,
+                          static_cast<int>(first.day), static_cast<int>(first.hour),
+                          static_cast<int>(first.minute), static_cast<int>(first.second));
+        DrawText(target, text, rect, kCentred);
+        if (ownContext)
+            SetBkMode(target, previousMode);
+    }
+    if (ownContext && !ReleaseDC(m_hwnd, target))
+        TraceLog(kTraceWarning, L"CWindowMain::DrawDebugInfo: no se pudo soltar el contexto");
+}
+
+void CWindowMain::DrawTopText(HDC dc) {
+    RECT client;
+    if (!GetClientRect(m_hwnd, client))
+        return;
+    RECT band{kTextSideMargin, kTopTextTop, client.right - kTextSideMargin, kTopTextBottom};
+    DrawingObjects objects(dc);
+    objects.Select(MakeBoldFont(kLargeFontHeight), true);
+    DrawText(dc, m_topText, band, kCentred);
+}
+
+void CWindowMain::InvalidateIndicator(int indicator) {
+    const HWND hwnd = GetHandle();
+    if (!IsWindow(hwnd))
+        return;
+    RECT strip{};
+    {
+        std::lock_guard lock(m_rectsLock);
+        if (indicator == static_cast<int>(CRilMgr::Indicator::Battery))
+            strip = m_batteryStripRect;
+        else if (indicator == static_cast<int>(CRilMgr::Indicator::Signal))
+            strip = m_signalStripRect;
+    }
+    // Before the first paint nothing says where a strip is: the whole window is painted anyway.
+    InvalidateRect(hwnd, strip.empty() ? nullptr : &strip, true);
 }
 
 void CWindowMain::ReorderShell() {
-    CBaseWindow::ReorderShell();
+    RECT client;
+    if (!GetClientRect(m_hwnd, client)) {
+        TraceLog(kTraceWarning, L"CWindowMain::ReorderShell: sin rectangulo de cliente");
+        client = RECT{};
+    }
+    int x = 0;
+    int y = client.bottom -
+            (m_resolutionMode == kResolutionHigh ? kFlowBottomMarginHigh : kFlowBottomMarginNormal);
+    for (IOwnerDrawButton* listed : m_buttonList) {
+        auto* button = dynamic_cast<CButtonOwnDrawImage*>(listed);
+        if (button == nullptr)
+            continue;
+        button->GetConfigFromXML();
+        const CSkinRect& skin = button->GetRect();
+        // The place button keeps its skin place and takes no part in the flow.
+        if (dynamic_cast<CButtonOwnCurrentLocation*>(button) != nullptr) {
+            SetWindowPos(button->GetHWND(), HWND{}, skin.x, skin.y, skin.cx, skin.cy, kPlaceFlags);
+            continue;
+        }
+        const bool automatic = button->IsAutoLocate();
+        if (automatic) {
+            button->SetWidth(m_buttonWidth);
+            button->SetHeight(m_buttonHeight);
+        }
+        const int width = button->GetWidth();
+        const int height = button->GetHeight();
+        if (x > client.right - width) {
+            x = 0;
+            y -= height;
+        }
+        // A skin-placed button still takes its room in the flow, so the automatic ones leave it free.
+        if (automatic)
+            SetWindowPos(button->GetHWND(), HWND{}, x, y - height, width, height, kPlaceFlags);
+        else
+            SetWindowPos(button->GetHWND(), HWND{}, skin.x, skin.y, width, height, kPlaceFlags);
+        m_flowEndX = x + width;
+        m_flowTop = y - height;
+        x += width;
+    }
+    OnLayoutDone();
 }
 
-void CWindowMain::OnLayoutDone() {}
-
-void CWindowMain::DrawDebugInfo(HDC) {}
-
-void CWindowMain::DrawTopText(HDC) {}
-
-void CWindowMain::InvalidateIndicator(int) {}
+void CWindowMain::OnLayoutDone() {
+    if (m_placeButton == nullptr || !m_placeButton->IsAutoLocate())
+        return;
+    // Centred on the unknown place's icon, as the button places itself when it is made.
+    const HBITMAP icon = LoadImageCached(CButtonOwnCurrentLocation::kUnknownImage);
+    BITMAP info;
+    RECT client;
+    if (!icon || !GetObject(icon, info) || !GetClientRect(m_hwnd, client)) {
+        TraceLog(kTraceWarning, L"CWindowMain::OnLayoutDone: sin medidas para el boton del lugar");
+        return;
+    }
+    const int half = client.right / 2;
+    const int x = half - info.bmWidth / 2 - kPlaceSideRoom;
+    const int width = (half + info.bmWidth / 2 + kPlaceSideRoom) - x;
+    SetWindowPos(m_placeButton->GetHWND(), HWND{}, x, kPlaceTop, width, info.bmHeight + kPlaceExtraHeight,
+                 kPlaceFlags);
+}
 
 RECT CWindowMain::GetBatteryIconRect() const {
     std::lock_guard lock(m_rectsLock);

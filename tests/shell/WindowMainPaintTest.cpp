@@ -1,0 +1,355 @@
+// Tests of the main window's painting and layout: the level bars and their gradient, the AC icon, the
+// debug line, the strips a level change repaints, and the button layout on every shipped screen.
+#include "shell/WindowMain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShellEnvironment.h"
+#include "foundation/OwnNotifications.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
+#include "managers/MobilePhoneMgr.h"
+#include "platform/device/SimulatedPhone.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Windowing.h"
+#include "platform/ui/gdi/Gdi.h"
+#include "schedule/RilMgr.h"
+#include "shell/ButtonOwnCurrentLocation.h"
+#include "shell/ButtonOwnDrawImage.h"
+
+namespace {
+
+using namespace plat::ui;
+
+// The main window with its repaints counted and its indicator hook reachable.
+class CPaintedWindow : public CWindowMain {
+public:
+    CPaintedWindow() : CWindowMain(true) {}
+    int paints = 0;
+    void Indicator(CRilMgr::Indicator indicator) { InvalidateIndicator(static_cast<int>(indicator)); }
+
+protected:
+    LRESULT OnPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+        ++paints;
+        return CWindowMain::OnPaint(hwnd, message, wParam, lParam);
+    }
+};
+
+void SetDebugInfo(bool on) {
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kDebugInfo, on ? Settings::kDebugInfoOn : 0);
+}
+
+void SetExternalPower(bool on) {
+    ASSERT_TRUE(
+        plat::SimulatedPhone::Get().Update([on](plat::PhoneState& state) { state.acOnline = on ? 1 : 0; }));
+}
+
+// The pixels of a client rectangle as they show on the screen, row by row.
+std::vector<COLORREF> Pixels(HWND hwnd, const RECT& rect) {
+    std::vector<COLORREF> pixels;
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x)
+            pixels.push_back(TestDriver::ClientPixel(hwnd, x, y));
+    return pixels;
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+RECT ClientRectOf(HWND parent, HWND child) {
+    RECT rect;
+    EXPECT_TRUE(GetWindowRect(child, rect));
+    POINT corner{rect.left, rect.top};
+    EXPECT_TRUE(ScreenToClient(parent, corner));
+    return OffsetRectBy(rect, corner.x - rect.left, corner.y - rect.top);
+}
+
+class WindowMainPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
+        UnregisterClass(CWindowMain::kClassName);
+        SetDebugInfo(false);
+        m_window = std::make_unique<CPaintedWindow>();
+        ASSERT_TRUE(m_window->Create(0, L"", 0));
+        // Made after the window, so that no button listens to it.
+        m_location = std::make_unique<CRilMgr>();
+        ShowWindow(hwnd(), SW_SHOW);
+        // No focused button writes its top text over the window's own painting.
+        SetFocus(HWND{});
+        m_window->SetTopText(L"");
+        Repaint();
+    }
+    void TearDown() override {
+        m_phone.reset();
+        m_location.reset();
+        m_window.reset();
+        SetDebugInfo(false);
+        SetExternalPower(false);
+        TestDriver::Reset();
+        UnregisterClass(CWindowMain::kClassName);
+    }
+
+    HWND hwnd() const { return m_window->GetHWND(); }
+    void Repaint() {
+        ASSERT_TRUE(InvalidateRect(hwnd(), nullptr, true));
+        TestDriver::RunUntilIdle();
+    }
+    void SetLevel(bool battery, int percent) {
+        if (battery)
+            m_location->SetBatteryPercent(percent);
+        else
+            m_location->SetSignalPercent(percent);
+        Repaint();
+    }
+    RECT Bar(bool battery) const {
+        return battery ? m_window->GetBatteryBarRect() : m_window->GetSignalBarRect();
+    }
+    COLORREF Pixel(int x, int y) const { return TestDriver::ClientPixel(hwnd(), x, y); }
+
+    std::unique_ptr<CPaintedWindow> m_window;
+    std::unique_ptr<CRilMgr> m_location;
+    std::unique_ptr<CMobilePhoneMgr> m_phone;
+};
+
+struct LevelCase {
+    bool battery;
+    int percent;
+};
+
+class WindowMainLevelTest : public WindowMainPaintTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(WindowMainLevelTest, FillHeightFollowsTheLevel) {
+    const LevelCase c = GetParam();
+    SetLevel(c.battery, 0);
+    const RECT bar = Bar(c.battery);
+    ASSERT_FALSE(bar.empty());
+    const int x = (bar.left + bar.right) / 2;
+    std::vector<COLORREF> empty;
+    for (int y = bar.top + 1; y < bar.bottom - 1; ++y)
+        empty.push_back(Pixel(x, y));
+
+    SetLevel(c.battery, c.percent);
+    const int fillTop = bar.bottom - bar.height() * c.percent / 100;
+    for (int y = bar.top + 1; y < bar.bottom - 1; ++y) {
+        const bool filled = Pixel(x, y) != empty[y - bar.top - 1];
+        EXPECT_EQ(filled, y >= fillTop) << "row " << y << " at " << c.percent << "%";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WindowMainLevelTest,
+                         ::testing::Values(LevelCase{true, 0}, LevelCase{true, 50}, LevelCase{true, 100},
+                                           LevelCase{false, 0}, LevelCase{false, 50}, LevelCase{false, 100}));
+
+TEST_F(WindowMainPaintTest, GradientRunsFromTheBeginColourAtTheTopToTheEndColourAtTheBottom) {
+    struct Case {
+        bool battery;
+        COLORREF begin, end;
+    };
+    // The default theme's colours.
+    const Case cases[] = {
+        {true, RGB(150, 230, 120), RGB(40, 160, 70)},
+        {false, RGB(140, 200, 255), RGB(40, 100, 210)},
+    };
+    for (const Case& c : cases) {
+        SetLevel(c.battery, 100);
+        const RECT bar = Bar(c.battery);
+        const int x = (bar.left + bar.right) / 2;
+        EXPECT_EQ(Pixel(x, bar.top), c.begin) << c.battery;
+        // The lowest row of the gradient is one step short of the end colour at most.
+        EXPECT_TRUE(Near(Pixel(x, bar.bottom - 2), c.end, 4))
+            << c.battery << " " << std::hex << Pixel(x, bar.bottom - 2);
+    }
+}
+
+TEST_F(WindowMainPaintTest, ACIconReplacesTheBatteryIconOnExternalPower) {
+    struct Case {
+        bool external;
+        const char* image;
+    };
+    const Case cases[] = {{true, "ac.png"}, {false, "battery.png"}};
+    for (const Case& c : cases) {
+        m_phone.reset();
+        SetExternalPower(c.external);
+        m_phone = std::make_unique<CMobilePhoneMgr>();
+        m_phone->Initialize();
+        ASSERT_EQ(m_phone->GetOnExternalPower(), c.external ? 1 : 0);
+        Repaint();
+
+        const HBITMAP image =
+            LoadImageFile(std::string(TVX_SOURCE_DIR "/share/themes/default/qvga/") + c.image);
+        ASSERT_TRUE(image) << c.image;
+        const HDC source = CreateCompatibleDC(HDC{});
+        const HBITMAP previous = SelectObject(source, image);
+        BITMAP info;
+        ASSERT_TRUE(GetObject(image, info));
+        const RECT icon = m_window->GetBatteryIconRect();
+        ASSERT_EQ(icon.width(), info.bmWidth);
+        ASSERT_EQ(icon.height(), info.bmHeight);
+        int differing = 0;
+        int drawn = 0;
+        for (int y = 0; y < info.bmHeight; ++y)
+            for (int x = 0; x < info.bmWidth; ++x) {
+                const COLORREF expected = GetPixel(source, x, y);
+                if (expected == RGB(255, 255, 255))
+                    continue; // transparent
+                ++drawn;
+                differing += Pixel(icon.left + x, icon.top + y) != expected ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 0) << c.image;
+        EXPECT_EQ(differing, 0) << c.image;
+        SelectObject(source, previous);
+        DeleteDC(source);
+        DeleteObject(image);
+    }
+}
+
+TEST_F(WindowMainPaintTest, DebugLineShowsOnlyInDebugMode) {
+    ASSERT_TRUE(PostMessage(hwnd(), CWindowMain::kMsgPendingCommands, 2, 0));
+    ASSERT_TRUE(PostMessage(hwnd(), CWindowMain::kMsgExecutedCommands, 15, 0));
+    OwnNotifications::Entry first;
+    first.startTime.year = 2026;
+    first.startTime.day = 7;
+    first.startTime.hour = 18;
+    first.startTime.minute = 30;
+    m_window->SetNotificationsDebugInfo({first, OwnNotifications::Entry{}, OwnNotifications::Entry{}});
+    Repaint();
+    const RECT debug = m_window->GetDebugRect();
+    ASSERT_FALSE(debug.empty());
+    const std::vector<COLORREF> off = Pixels(hwnd(), debug);
+
+    // What the line must look like: white, with the text centred in the window's small font.
+    const HDC reference = CreateCompatibleDC(HDC{});
+    const HBITMAP bitmap = CreateCompatibleBitmap(HDC{}, debug.width(), debug.height());
+    const HBITMAP previousBitmap = SelectObject(reference, bitmap);
+    LOGFONT font;
+    font.lfHeight = 12;
+    font.lfWeight = FW_BOLD;
+    font.lfFaceName = L"Tahoma";
+    font.lfQuality = 5;
+    const HFONT small = CreateFontIndirect(font);
+    const HFONT previousFont = SelectObject(reference, small);
+    ASSERT_TRUE(FillRect(reference, RECT{0, 0, debug.width(), debug.height()},
+                         HBRUSH{GetStockObject(WHITE_BRUSH).value}));
+    SetBkMode(reference, TRANSPARENT);
+    RECT line{0, 0, debug.width(), debug.height()};
+    DrawText(reference, L"2-15-3[07-18:30:00]", line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    std::vector<COLORREF> expected;
+    for (int y = 0; y < debug.height(); ++y)
+        for (int x = 0; x < debug.width(); ++x)
+            expected.push_back(GetPixel(reference, x, y));
+    SelectObject(reference, previousFont);
+    SelectObject(reference, previousBitmap);
+    DeleteObject(small);
+    DeleteObject(bitmap);
+    DeleteDC(reference);
+
+    SetDebugInfo(true);
+    Repaint();
+    EXPECT_EQ(Pixels(hwnd(), debug), expected);
+    EXPECT_NE(off, expected);
+
+    SetDebugInfo(false);
+    Repaint();
+    EXPECT_EQ(Pixels(hwnd(), debug), off);
+}
+
+TEST_F(WindowMainPaintTest, LevelChangeRepaintsOnlyItsStrip) {
+    RECT client;
+    ASSERT_TRUE(GetClientRect(hwnd(), client));
+    struct Case {
+        CRilMgr::Indicator indicator;
+        RECT expected; // icon, bar and percentage of the default theme together
+    };
+    const Case cases[] = {
+        {CRilMgr::Indicator::Battery, RECT{0, 4, 30, 80}},
+        {CRilMgr::Indicator::Signal, RECT{210, 4, 240, 80}},
+        {CRilMgr::Indicator::MainWindow, client},
+    };
+    for (const Case& c : cases) {
+        m_window->Indicator(c.indicator);
+        RECT invalid;
+        ASSERT_TRUE(GetUpdateRect(hwnd(), &invalid, false));
+        EXPECT_EQ(invalid, c.expected) << static_cast<int>(c.indicator);
+        TestDriver::RunUntilIdle();
+    }
+}
+
+TEST_F(WindowMainPaintTest, BurstOfLevelChangesCostsOneRepaint) {
+    const int before = m_window->paints;
+    for (int i = 0; i < 100; ++i) {
+        const bool battery = i % 2 == 0;
+        if (battery)
+            m_location->SetBatteryPercent(i);
+        else
+            m_location->SetSignalPercent(i);
+        m_window->Indicator(battery ? CRilMgr::Indicator::Battery : CRilMgr::Indicator::Signal);
+    }
+    TestDriver::RunUntilIdle();
+    EXPECT_EQ(m_window->paints - before, 1);
+}
+
+// Every shipped screen class and orientation, each after one of another orientation, since only a change of
+// orientation lays the window out again. The square skin is drawn for 240x240.
+struct ScreenCase {
+    int width, height;
+    int buttonWidth, buttonHeight; // of an automatically placed button
+};
+
+TEST_F(WindowMainPaintTest, LayoutFlowsAutomaticButtonsKeepsSkinPlacesAndCentresThePlace) {
+    const ScreenCase cases[] = {
+        {240, 320, 60, 65}, {320, 240, 40, 45}, {240, 240, 40, 45}, {480, 640, 60, 65}, {640, 480, 60, 65},
+    };
+    for (const ScreenCase& c : cases) {
+        ASSERT_TRUE(Screen::Get().SetSize(c.width, c.height));
+        TestDriver::RunUntilIdle();
+        const std::string screen = std::to_string(c.width) + "x" + std::to_string(c.height);
+        RECT client;
+        ASSERT_TRUE(GetClientRect(hwnd(), client));
+        int x = 0;
+        int y = client.bottom - (m_window->GetResolutionMode() == CBaseWindow::kResolutionHigh ? 50 : 25);
+        int automatic = 0;
+        int placed = 0;
+        int flowTop = 0;
+        for (CButtonOwnDrawImage* button : m_window->GetButtons()) {
+            ASSERT_NE(button, nullptr);
+            const RECT at = ClientRectOf(hwnd(), button->GetHWND());
+            const CSkinRect& skin = button->GetRect();
+            if (button == static_cast<CButtonOwnDrawImage*>(m_window->GetPlaceButton())) {
+                EXPECT_EQ(at, (RECT{skin.x, skin.y, skin.x + skin.cx, skin.y + skin.cy})) << screen;
+                EXPECT_EQ(at.left + at.right, client.right) << screen << ": the place is not centred";
+                continue;
+            }
+            const int width = button->IsAutoLocate() ? c.buttonWidth : skin.cx;
+            const int height = button->IsAutoLocate() ? c.buttonHeight : skin.cy;
+            if (x > client.right - width) {
+                x = 0;
+                y -= height;
+            }
+            if (button->IsAutoLocate()) {
+                ++automatic;
+                EXPECT_EQ(at, (RECT{x, y - height, x + width, y})) << screen << " " << button->GetConfigId();
+            } else {
+                ++placed;
+                EXPECT_EQ(at, (RECT{skin.x, skin.y, skin.x + width, skin.y + height}))
+                    << screen << " " << button->GetConfigId();
+            }
+            flowTop = y - height;
+            x += width;
+        }
+        EXPECT_EQ(automatic + placed, 8) << screen;
+        EXPECT_EQ(m_window->GetFlowTop(), flowTop) << screen;
+    }
+}
+
+} // namespace
