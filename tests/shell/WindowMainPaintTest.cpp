@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
 #include "managers/MobilePhoneMgr.h"
+#include "platform/core/Paths.h"
 #include "platform/device/SimulatedPhone.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
@@ -299,57 +301,154 @@ TEST_F(WindowMainPaintTest, BurstOfLevelChangesCostsOneRepaint) {
     EXPECT_EQ(m_window->paints - before, 1);
 }
 
+// The buttons other than the place one, in list order: automatic ones flow from the bottom left in the
+// window's button size, the others keep their skin place but take their room in the flow.
+void ExpectFlowLayout(CWindowMain& window, int buttonWidth, int buttonHeight, const std::string& screen) {
+    const HWND hwnd = window.GetHWND();
+    RECT client;
+    ASSERT_TRUE(GetClientRect(hwnd, client));
+    int x = 0;
+    int y = client.bottom - (window.GetResolutionMode() == CBaseWindow::kResolutionHigh ? 50 : 25);
+    int flowTop = 0;
+    int laidOut = 0;
+    for (CButtonOwnDrawImage* button : window.GetButtons()) {
+        ASSERT_NE(button, nullptr);
+        if (button == static_cast<CButtonOwnDrawImage*>(window.GetPlaceButton()))
+            continue;
+        const CSkinRect& skin = button->GetRect();
+        const bool automatic = button->IsAutoLocate();
+        const int width = automatic ? buttonWidth : skin.cx;
+        const int height = automatic ? buttonHeight : skin.cy;
+        if (x > client.right - width) {
+            x = 0;
+            y -= height;
+        }
+        const RECT expected = automatic ? RECT{x, y - height, x + width, y}
+                                        : RECT{skin.x, skin.y, skin.x + width, skin.y + height};
+        EXPECT_EQ(ClientRectOf(hwnd, button->GetHWND()), expected) << screen << " " << button->GetConfigId();
+        flowTop = y - height;
+        x += width;
+        ++laidOut;
+    }
+    EXPECT_EQ(laidOut, 8) << screen;
+    EXPECT_EQ(window.GetFlowTop(), flowTop) << screen;
+}
+
 // Every shipped screen class and orientation, each after one of another orientation, since only a change of
 // orientation lays the window out again. The square skin is drawn for 240x240.
-struct ScreenCase {
-    int width, height;
-    int buttonWidth, buttonHeight; // of an automatically placed button
-};
-
 TEST_F(WindowMainPaintTest, LayoutFlowsAutomaticButtonsKeepsSkinPlacesAndCentresThePlace) {
-    const ScreenCase cases[] = {
+    struct Case {
+        int width, height;
+        int buttonWidth, buttonHeight; // of an automatically placed button
+    };
+    const Case cases[] = {
         {240, 320, 60, 65}, {320, 240, 40, 45}, {240, 240, 40, 45}, {480, 640, 60, 65}, {640, 480, 60, 65},
     };
-    for (const ScreenCase& c : cases) {
+    for (const Case& c : cases) {
         ASSERT_TRUE(Screen::Get().SetSize(c.width, c.height));
         TestDriver::RunUntilIdle();
         const std::string screen = std::to_string(c.width) + "x" + std::to_string(c.height);
+        ExpectFlowLayout(*m_window, c.buttonWidth, c.buttonHeight, screen);
+        // The shipped skins place the place button themselves, centred.
         RECT client;
         ASSERT_TRUE(GetClientRect(hwnd(), client));
-        int x = 0;
-        int y = client.bottom - (m_window->GetResolutionMode() == CBaseWindow::kResolutionHigh ? 50 : 25);
-        int automatic = 0;
-        int placed = 0;
-        int flowTop = 0;
-        for (CButtonOwnDrawImage* button : m_window->GetButtons()) {
-            ASSERT_NE(button, nullptr);
-            const RECT at = ClientRectOf(hwnd(), button->GetHWND());
-            const CSkinRect& skin = button->GetRect();
-            if (button == static_cast<CButtonOwnDrawImage*>(m_window->GetPlaceButton())) {
-                EXPECT_EQ(at, (RECT{skin.x, skin.y, skin.x + skin.cx, skin.y + skin.cy})) << screen;
-                EXPECT_EQ(at.left + at.right, client.right) << screen << ": the place is not centred";
-                continue;
-            }
-            const int width = button->IsAutoLocate() ? c.buttonWidth : skin.cx;
-            const int height = button->IsAutoLocate() ? c.buttonHeight : skin.cy;
-            if (x > client.right - width) {
-                x = 0;
-                y -= height;
-            }
-            if (button->IsAutoLocate()) {
-                ++automatic;
-                EXPECT_EQ(at, (RECT{x, y - height, x + width, y})) << screen << " " << button->GetConfigId();
-            } else {
-                ++placed;
-                EXPECT_EQ(at, (RECT{skin.x, skin.y, skin.x + width, skin.y + height}))
-                    << screen << " " << button->GetConfigId();
-            }
-            flowTop = y - height;
-            x += width;
-        }
-        EXPECT_EQ(automatic + placed, 8) << screen;
-        EXPECT_EQ(m_window->GetFlowTop(), flowTop) << screen;
+        const CSkinRect& skin = m_window->GetPlaceButton()->GetRect();
+        const RECT place = ClientRectOf(hwnd(), m_window->GetPlaceButton()->GetHWND());
+        EXPECT_EQ(place, (RECT{skin.x, skin.y, skin.x + skin.cx, skin.y + skin.cy})) << screen;
+        EXPECT_EQ(place.left + place.right, client.right) << screen;
     }
+}
+
+// A skin that leaves the bars, the battery icon and the place button to the window (see the fixture).
+class WindowMainAutomaticSkinTest : public WindowMainPaintTest {
+protected:
+    static constexpr const wchar_t* kTheme = L"paint-fixture";
+
+    void SetUp() override {
+        const std::filesystem::path folder = plat::ProgramFolder() / "themes" / kTheme / "qvga";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path images = TVX_SOURCE_DIR "/share/themes/default/qvga";
+        for (const auto& entry : std::filesystem::directory_iterator(images))
+            if (entry.path().extension() == ".png")
+                std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                           std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(TVX_SOURCE_DIR "/tests/fixtures/shell/paint/qvga/skin.xml",
+                                   folder / "skin.xml", std::filesystem::copy_options::overwrite_existing);
+        CRegistrySettings::GetInstance()->GetString(Settings::kTheme, m_previousTheme);
+        CRegistrySettings::GetInstance()->SetString(Settings::kTheme, kTheme);
+        WindowMainPaintTest::SetUp();
+    }
+    void TearDown() override {
+        WindowMainPaintTest::TearDown();
+        CRegistrySettings::GetInstance()->SetString(Settings::kTheme, m_previousTheme);
+    }
+
+    // Every pixel of a client rectangle is the window's white.
+    bool AllWhite(const RECT& rect) const {
+        for (const COLORREF pixel : Pixels(hwnd(), rect))
+            if (pixel != RGB(255, 255, 255))
+                return false;
+        return true;
+    }
+
+    std::wstring m_previousTheme;
+};
+
+TEST_F(WindowMainAutomaticSkinTest, IconsAndBarsArePlacedAboveTheButtons) {
+    // Two rows of 65 from 25 above the bottom of the 268 high client area.
+    ASSERT_EQ(m_window->GetFlowTop(), 113);
+    struct Case {
+        const char* what;
+        RECT actual, expected;
+    };
+    const Case cases[] = {
+        {"battery icon", m_window->GetBatteryIconRect(), RECT{1, 100, 20, 112}},
+        {"signal icon", m_window->GetSignalIconRect(), RECT{215, 100, 235, 112}},
+        {"battery bar", m_window->GetBatteryBarRect(), RECT{1, 1, 20, 99}},
+        {"signal bar", m_window->GetSignalBarRect(), RECT{213, 1, 234, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual, c.expected) << c.what;
+    ExpectFlowLayout(*m_window, 60, 65, "fixture");
+}
+
+TEST_F(WindowMainAutomaticSkinTest, AutomaticPlaceButtonIsCentredAtTheTop) {
+    // Around the 48x48 unknown place icon, 55 more on each side.
+    EXPECT_EQ(ClientRectOf(hwnd(), m_window->GetPlaceButton()->GetHWND()), (RECT{41, 20, 199, 78}));
+}
+
+TEST_F(WindowMainAutomaticSkinTest, UnsetGradientColoursRunFromBlueToGreen) {
+    SetLevel(true, 100);
+    const RECT bar = m_window->GetBatteryBarRect();
+    const int x = (bar.left + bar.right) / 2;
+    EXPECT_EQ(Pixel(x, bar.top), RGB(0, 0, 255));
+    EXPECT_TRUE(Near(Pixel(x, bar.bottom - 2), RGB(0, 255, 0), 4));
+    EXPECT_EQ(Pixel(bar.left, (bar.top + bar.bottom) / 2), RGB(0, 0, 0)) << "the frame";
+}
+
+TEST_F(WindowMainAutomaticSkinTest, ImageFillShowsTheLowerPartOfTheBarImage) {
+    const HBITMAP image = LoadImageFile(TVX_SOURCE_DIR "/share/themes/default/qvga/bar_signal.png");
+    ASSERT_TRUE(image);
+    const HDC source = CreateCompatibleDC(HDC{});
+    const HBITMAP previous = SelectObject(source, image);
+    // The image is drawn 1:1 at (200, 20), 14x44; half of it at 50%.
+    constexpr int kLeft = 200, kTop = 20, kHeight = 44, kColumn = 5;
+    SetLevel(false, 50);
+    for (int row = 0; row < kHeight; ++row) {
+        const COLORREF expected = row >= kHeight / 2 ? GetPixel(source, kColumn, row) : RGB(255, 255, 255);
+        EXPECT_EQ(Pixel(kLeft + kColumn, kTop + row), expected) << "row " << row;
+    }
+    SelectObject(source, previous);
+    DeleteDC(source);
+    DeleteObject(image);
+}
+
+TEST_F(WindowMainAutomaticSkinTest, PlaceTextSitsOnePixelUnderThePlaceButton) {
+    const RECT place = ClientRectOf(hwnd(), m_window->GetPlaceButton()->GetHWND());
+    // The 20 pixels from one under the button, 30 in from both sides, hold the text; around them nothing.
+    EXPECT_FALSE(AllWhite(RECT{30, place.bottom + 1, 210, place.bottom + 21}));
+    EXPECT_TRUE(AllWhite(RECT{30, place.bottom, 210, place.bottom + 1}));
+    EXPECT_TRUE(AllWhite(RECT{30, place.bottom + 21, 210, m_window->GetFlowTop()}));
 }
 
 } // namespace
