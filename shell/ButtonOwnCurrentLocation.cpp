@@ -132,9 +132,11 @@ void CButtonOwnCurrentLocation::LoadImagesChild() {
 
 void CButtonOwnCurrentLocation::StatusChanged(int, int, int) {
     const CRilMgr* location = CRilMgr::GetInstance();
-    const auto [cellId, lac] = location != nullptr ? location->GetCellAndLac() : std::pair<int, int>{0, 0};
     {
+        // Read under the lock: two reports on two threads can never store the older location last.
         std::lock_guard lock(m_placeLock);
+        const auto [cellId, lac] =
+            location != nullptr ? location->GetCellAndLac() : std::pair<int, int>{0, 0};
         if (m_haveLast && lac == m_lastLac && cellId == m_lastCellId)
             return;
         m_haveLast = true;
@@ -194,6 +196,9 @@ std::wstring CButtonOwnCurrentLocation::PeriodText() {
 }
 
 bool CButtonOwnCurrentLocation::RefreshPlace() {
+    // One refresh at a time, each from the latest location: a refresh that looked up an older location
+    // on another thread can never store or report its place after a newer one.
+    std::lock_guard refreshing(m_refreshLock);
     int lac;
     int cellId;
     {

@@ -74,6 +74,7 @@ private:
                         const plat::ui::BITMAP& info, int skinWidth, int skinHeight, int skinX, int skinY);
     void DrawOverlays(plat::ui::HDC dc, const plat::ui::RECT& item, bool pressed);
 
+    std::mutex m_refreshLock; // held for a whole refresh, taken before m_placeLock
     mutable std::mutex m_placeLock;
     bool m_haveLast = false;   // guarded by m_placeLock: the first report always refreshes
     int m_lastLac = 0;         // guarded by m_placeLock

@@ -325,6 +325,9 @@ void CWindowMain::CreateButtons() {
     m_placeButton = static_cast<CButtonOwnCurrentLocation*>(m_buttons[0]);
     m_placeButton->SetPlaceSink(
         [this](const std::wstring& place, const std::wstring& period) { SetCurrentPlace(place, period); });
+    // The location may be known already: the place is shown without waiting for it to change.
+    if (m_buttonManagers[0])
+        m_placeButton->StatusChanged(0, CMgr::kIdLocation, 0);
 }
 
 bool CWindowMain::AddTrayIcon() {

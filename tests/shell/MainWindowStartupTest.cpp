@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShellEnvironment.h"
@@ -21,6 +23,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/device/SimulatedPhone.h"
 #include "platform/notify/UserNotifications.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -53,11 +56,23 @@ protected:
         m_trayIcon = Settings().GetDWORD(Settings::kTrayIcon);
     }
     void TearDown() override {
+        PutPhoneIn(kFreshCell, kFreshLac);
         Settings().SetDWORD(Settings::kTrayIcon, m_trayIcon);
         TestDriver::Reset();
         ASSERT_TRUE(Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
     }
 
+    // Where the simulated phone stands, so that the radio's own reports agree with the test's.
+    static void PutPhoneIn(int cellId, int lac) {
+        ASSERT_TRUE(plat::SimulatedPhone::Get().Update([&](plat::PhoneState& state) {
+            state.cellId = cellId;
+            state.lac = lac;
+        }));
+        ASSERT_TRUE(plat::SimulatedPhone::Get().WaitIdle());
+    }
+
+    static constexpr int kFreshCell = 1001;
+    static constexpr int kFreshLac = 10;
     unsigned m_trayIcon = 0;
 };
 
@@ -144,6 +159,7 @@ class LocationMenu : public MainWindowStartupTest, public ::testing::WithParamIn
 
 TEST_P(LocationMenu, GreysItsItemsByWhatIsKnownAndTheLock) {
     const MenuCase& c = GetParam();
+    PutPhoneIn(c.cell, kHomeLac);
     CAppConnMgr app;
     ASSERT_TRUE(app.InitGUI());
     CRilMgr& location = app.GetLocationMgr();
@@ -200,23 +216,41 @@ TEST_F(MainWindowStartupTest, CountsOnlyThisProgramsPendingNotifications) {
 }
 
 TEST_F(MainWindowStartupTest, APlaceChangeIsWrittenForThePlugin) {
+    // Bound and in cell mode before the start, so every report of the radio names the same place.
+    PutPhoneIn(kHomeCell, kHomeLac);
+    int homeKey = 0;
+    {
+        CDB db;
+        db.OpenDB();
+        CStrPlace home(L"Home", L"", L"", CStrPlace::kNoId);
+        db.GetPlaces()->Insert(home);
+        homeKey = home.GetKey();
+        CStrCell cell;
+        cell.SetValue(kHomeCell);
+        cell.SetPlace(homeKey);
+        db.GetCells()->Insert(cell);
+    }
+    Settings().SetDWORD(Settings::kLocationMode, 1);
     CAppConnMgr app;
     ASSERT_TRUE(app.InitGUI());
-    CStrPlace home(L"Home", L"", L"", CStrPlace::kNoId);
-    app.GetDB().GetPlaces()->Insert(home);
-    CStrCell cell;
-    cell.SetValue(kHomeCell);
-    cell.SetPlace(home.GetKey());
-    app.GetDB().GetCells()->Insert(cell);
-    app.GetLocationMgr().SetLocationMode(1);
 
     app.GetLocationMgr().OnLocation(kHomeCell, kHomeLac);
 
-    EXPECT_EQ(app.GetMainWindow()->GetPlaceButton()->GetPlace().GetKey(), home.GetKey());
+    // The phone's own start-up reports run on their threads and may pass through another location
+    // first; the place settles on the cell the phone stands in.
     std::wstring place;
-    Settings().GetString(Settings::kCurrentPlace, place);
+    CButtonOwnCurrentLocation* button = app.GetMainWindow()->GetPlaceButton();
+    const auto settled = [&] {
+        Settings().GetString(Settings::kCurrentPlace, place);
+        return place == L"Home" && button->GetPlace().GetKey() == homeKey;
+    };
+    for (int attempt = 0; attempt < 400 && !settled(); ++attempt) {
+        TestDriver::RunUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     EXPECT_EQ(place, L"Home");
-    app.GetLocationMgr().SetLocationMode(0);
+    EXPECT_EQ(button->GetPlace().GetKey(), homeKey);
+    Settings().SetDWORD(Settings::kLocationMode, 0);
 }
 
 TEST_F(MainWindowStartupTest, ButtonsAndTheWindowLeaveTheirManagerBeforeTheyGo) {
