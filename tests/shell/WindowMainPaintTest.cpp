@@ -62,6 +62,34 @@ std::vector<COLORREF> Pixels(HWND hwnd, const RECT& rect) {
     return pixels;
 }
 
+// A text centred on white in the window's small font (bold, 12 high), as the painting draws it.
+std::vector<COLORREF> TextOnWhite(const std::wstring& text, int width, int height) {
+    const HDC reference = CreateCompatibleDC(HDC{});
+    const HBITMAP bitmap = CreateCompatibleBitmap(HDC{}, width, height);
+    const HBITMAP previousBitmap = SelectObject(reference, bitmap);
+    LOGFONT font;
+    font.lfHeight = 12;
+    font.lfWeight = FW_BOLD;
+    font.lfFaceName = L"Tahoma";
+    font.lfQuality = 5;
+    const HFONT small = CreateFontIndirect(font);
+    const HFONT previousFont = SelectObject(reference, small);
+    EXPECT_TRUE(FillRect(reference, RECT{0, 0, width, height}, HBRUSH{GetStockObject(WHITE_BRUSH).value}));
+    SetBkMode(reference, TRANSPARENT);
+    RECT area{0, 0, width, height};
+    DrawText(reference, text, area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels.push_back(GetPixel(reference, x, y));
+    SelectObject(reference, previousFont);
+    SelectObject(reference, previousBitmap);
+    DeleteObject(small);
+    DeleteObject(bitmap);
+    DeleteDC(reference);
+    return pixels;
+}
+
 bool Near(COLORREF a, COLORREF b, int tolerance) {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
            std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
@@ -230,31 +258,8 @@ TEST_F(WindowMainPaintTest, DebugLineShowsOnlyInDebugMode) {
     ASSERT_FALSE(debug.empty());
     const std::vector<COLORREF> off = Pixels(hwnd(), debug);
 
-    // What the line must look like: white, with the text centred in the window's small font.
-    const HDC reference = CreateCompatibleDC(HDC{});
-    const HBITMAP bitmap = CreateCompatibleBitmap(HDC{}, debug.width(), debug.height());
-    const HBITMAP previousBitmap = SelectObject(reference, bitmap);
-    LOGFONT font;
-    font.lfHeight = 12;
-    font.lfWeight = FW_BOLD;
-    font.lfFaceName = L"Tahoma";
-    font.lfQuality = 5;
-    const HFONT small = CreateFontIndirect(font);
-    const HFONT previousFont = SelectObject(reference, small);
-    ASSERT_TRUE(FillRect(reference, RECT{0, 0, debug.width(), debug.height()},
-                         HBRUSH{GetStockObject(WHITE_BRUSH).value}));
-    SetBkMode(reference, TRANSPARENT);
-    RECT line{0, 0, debug.width(), debug.height()};
-    DrawText(reference, L"2-15-3[07-18:30:00]", line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    std::vector<COLORREF> expected;
-    for (int y = 0; y < debug.height(); ++y)
-        for (int x = 0; x < debug.width(); ++x)
-            expected.push_back(GetPixel(reference, x, y));
-    SelectObject(reference, previousFont);
-    SelectObject(reference, previousBitmap);
-    DeleteObject(small);
-    DeleteObject(bitmap);
-    DeleteDC(reference);
+    // White, with the text centred in the window's small font.
+    const std::vector<COLORREF> expected = TextOnWhite(L"2-15-3[07-18:30:00]", debug.width(), debug.height());
 
     SetDebugInfo(true);
     Repaint();
@@ -441,6 +446,16 @@ TEST_F(WindowMainAutomaticSkinTest, ImageFillShowsTheLowerPartOfTheBarImage) {
     SelectObject(source, previous);
     DeleteDC(source);
     DeleteObject(image);
+}
+
+TEST_F(WindowMainAutomaticSkinTest, PercentageIsWrittenInTheSkinsTextArea) {
+    // The fixture's battery percentage area, on the window's white.
+    const RECT area{21, 80, 49, 94};
+    for (const int percent : {0, 50, 100}) {
+        SetLevel(true, percent);
+        EXPECT_EQ(Pixels(hwnd(), area), TextOnWhite(std::to_wstring(percent), area.width(), area.height()))
+            << percent;
+    }
 }
 
 TEST_F(WindowMainAutomaticSkinTest, PlaceTextSitsOnePixelUnderThePlaceButton) {
