@@ -191,6 +191,92 @@ std::wstring PlaceAndPeriodText(CButtonOwnCurrentLocation& button) {
     return button.GetPlace().GetName() + L" - " + period;
 }
 
+// Stretches the whole background bitmap into the skin's rectangle; a bitmap without a readable size is
+// a broken skin.
+HBITMAP PaintBackground(HDC dc, const std::wstring& fileName, const CSkinRect& at) {
+    const HBITMAP bitmap = LoadImageCached(fileName);
+    BITMAP info;
+    if (!bitmap || !GetObject(bitmap, info))
+        throw CBaseException(CTranslator::GetInstance()->GetText(L"ERROR GETTING BACKGROUND"));
+    button_drawing::BitmapSource source(bitmap);
+    StretchBlt(dc, at.x, at.y, at.cx, at.cy, source.dc(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    return bitmap;
+}
+
+// An icon drawn whole into a rectangle, white transparent.
+void PaintIcon(HDC dc, HBITMAP bitmap, const BITMAP& info, const RECT& at) {
+    button_drawing::BitmapSource source(bitmap);
+    TransparentBlt(dc, at.left, at.top, at.width(), at.height(), source.dc(), 0, 0, info.bmWidth,
+                   info.bmHeight, kIconKey);
+}
+
+// Where the battery icon goes: just above the buttons at the left edge when the skin does not place it.
+RECT BatteryIconRect(const CBarBatteryConfigXML& bar, const CSkinImage& shown, const BITMAP& info,
+                     int flowTop) {
+    if (bar.GetACImage().rectangle.x < 0)
+        return RECT{1, flowTop - 1 - info.bmHeight, info.bmWidth, flowTop - 1};
+    return FromSkin(shown.rectangle);
+}
+
+// The bars' automatic places run from the top down to just above the icon measured last.
+RECT BatteryBarRect(const CBarBatteryConfigXML& bar, const BITMAP& measured, int flowTop) {
+    if (bar.GetBatteryImage().rectangle.x >= 0)
+        return FromSkin(bar.GetPosition());
+    return RECT{1, 1, measured.bmWidth, flowTop - measured.bmHeight - kAutoBatteryGap};
+}
+
+RECT SignalBarRect(const CBarSignalConfigXML& bar, const BITMAP& measured, int flowTop, int right) {
+    if (bar.GetPosition().x >= 0)
+        return FromSkin(bar.GetPosition());
+    return RECT{right - measured.bmWidth - 1, 1, right, flowTop - measured.bmHeight - kAutoSignalGap};
+}
+
+// The place and period text, in the skin's area, font and colour when it gives them, else one pixel under
+// the place button. Returns the area and the face used.
+RECT PaintPlaceText(HDC dc, const CSkinPositionFont& skin, const RECT& window, int placeBottom,
+                    const std::wstring& text, std::wstring& face) {
+    DrawingObjects objects(dc);
+    const COLORREF previousColour = GetTextColor(dc);
+    RECT area;
+    if (skin.rectangle.x == -1) {
+        area = RECT{kTextSideMargin, placeBottom + 1, window.right - kTextSideMargin,
+                    placeBottom + 1 + kPlaceTextHeight};
+        face.clear();
+        objects.Select(MakeBoldFont(kLargeFontHeight), true);
+    } else {
+        area = FromSkin(skin.rectangle);
+        face = skin.font.family;
+        objects.Select(button_drawing::MakeFont(skin.font, kLargeFontHeight), true);
+        SetTextColor(dc, SkinColour(skin.font.colour));
+    }
+    RECT drawn = area;
+    DrawText(dc, text, drawn, kCentred);
+    SetTextColor(dc, previousColour);
+    return area;
+}
+
+// The red notice of a newer version, right under the place text, when one is known.
+void PaintNewVersionNotice(HDC dc, const RECT& placeText, const std::wstring& face) {
+    if (!NewVersionKnown())
+        return;
+    DrawingObjects objects(dc);
+    objects.Select(MakeBoldFont(kSmallFontHeight, face), true);
+    const COLORREF previousColour = SetTextColor(dc, kNoticeColour);
+    RECT notice{placeText.left, placeText.bottom + 1, placeText.right,
+                placeText.bottom + 1 + placeText.height()};
+    DrawText(dc, CTranslator::GetInstance()->GetText(L"NEW VERSION"), notice, kCentred);
+    SetTextColor(dc, previousColour);
+}
+
+// The bottom edge of a child in its parent's client coordinates, 0 when it cannot be had.
+int ClientBottomOf(HWND parent, HWND child) {
+    RECT rect;
+    if (!child || !GetWindowRect(child, rect))
+        return 0;
+    POINT corner{rect.left, rect.bottom};
+    return ScreenToClient(parent, corner) ? corner.y : 0;
+}
+
 } // namespace
 
 void CWindowMain::LoadSkin() {
@@ -231,73 +317,47 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     DrawingObjects objects(dc);
     const int flowTop = m_flowTop;
 
-    // Background, stretched whole into the skin's rectangle.
-    if (!m_backgroundFile.empty()) {
-        m_backgroundBitmap = LoadImageCached(m_backgroundFile);
-        BITMAP info;
-        if (!m_backgroundBitmap || !GetObject(m_backgroundBitmap, info))
-            throw CBaseException(CTranslator::GetInstance()->GetText(L"ERROR GETTING BACKGROUND"));
-        button_drawing::BitmapSource source(m_backgroundBitmap);
-        StretchBlt(dc, m_backgroundRect.x, m_backgroundRect.y, m_backgroundRect.cx, m_backgroundRect.cy,
-                   source.dc(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
-    }
+    if (!m_backgroundFile.empty())
+        m_backgroundBitmap = PaintBackground(dc, m_backgroundFile, m_backgroundRect);
 
-    // Battery icon, or the AC one on external power. The size measured last places the automatic bars.
+    // The icons; the size measured last places the automatic bars.
     BITMAP measured;
     RECT batteryIcon = GetBatteryIconRect();
     const CSkinImage& batteryImage =
         OnExternalPower() ? m_batteryBar.GetACImage() : m_batteryBar.GetBatteryImage();
     if (HBITMAP bitmap; LoadMeasured(batteryImage.fileName, bitmap, measured)) {
         m_batteryIconBitmap = bitmap;
-        if (m_batteryBar.GetACImage().rectangle.x < 0)
-            batteryIcon = RECT{1, flowTop - 1 - measured.bmHeight, measured.bmWidth, flowTop - 1};
-        else
-            batteryIcon = FromSkin(batteryImage.rectangle);
-        button_drawing::BitmapSource source(bitmap);
-        TransparentBlt(dc, batteryIcon.left, batteryIcon.top, batteryIcon.width(), batteryIcon.height(),
-                       source.dc(), 0, 0, measured.bmWidth, measured.bmHeight, kIconKey);
+        batteryIcon = BatteryIconRect(m_batteryBar, batteryImage, measured, flowTop);
+        PaintIcon(dc, bitmap, measured, batteryIcon);
     }
-
-    // Signal icon at its skin place, in its own size.
     RECT signalIcon = GetSignalIconRect();
     bool signalDrawn = false;
     const CSkinImage& signalImage = m_signalBar.GetSignalImage();
     if (HBITMAP bitmap; LoadMeasured(signalImage.fileName, bitmap, measured)) {
         m_signalIconBitmap = bitmap;
+        // Drawn in its own size; the skin's size is what the window keeps.
         const CSkinRect& at = signalImage.rectangle;
-        button_drawing::BitmapSource source(bitmap);
-        TransparentBlt(dc, at.x, at.y, measured.bmWidth, measured.bmHeight, source.dc(), 0, 0,
-                       measured.bmWidth, measured.bmHeight, kIconKey);
+        PaintIcon(dc, bitmap, measured, RECT{at.x, at.y, at.x + measured.bmWidth, at.y + measured.bmHeight});
         signalIcon = FromSkin(at);
         signalDrawn = true;
     }
 
-    // Battery bar and its frame.
-    RECT batteryBar = FromSkin(m_batteryBar.GetPosition());
-    if (m_batteryBar.GetBatteryImage().rectangle.x < 0)
-        batteryBar = RECT{1, 1, measured.bmWidth, flowTop - measured.bmHeight - kAutoBatteryGap};
+    const RECT batteryBar = BatteryBarRect(m_batteryBar, measured, flowTop);
     DrawFrame(dc, m_batteryBar, batteryBar);
-
     // The small font serves the debug line and both percentages.
     objects.Select(MakeBoldFont(kSmallFontHeight), true);
-    const RECT debug{batteryIcon.right + 1, batteryIcon.bottom - kDebugLineHeight,
-                     batteryIcon.right + 1 + kDebugLineWidth, batteryIcon.bottom};
     {
         std::lock_guard lock(m_rectsLock);
         m_batteryIconRect = batteryIcon;
         m_batteryBarRect = batteryBar;
-        m_debugRect = debug;
+        m_debugRect = RECT{batteryIcon.right + 1, batteryIcon.bottom - kDebugLineHeight,
+                           batteryIcon.right + 1 + kDebugLineWidth, batteryIcon.bottom};
     }
     DrawDebugInfo(dc);
     DrawLevel(dc, m_batteryBar, batteryBar, LevelPercent(true));
 
-    // Signal bar: along the right edge, under its icon, when the skin does not place it.
-    RECT signalBar = FromSkin(m_signalBar.GetPosition());
-    if (m_signalBar.GetPosition().x < 0) {
-        const int right = (signalDrawn ? signalIcon.right : window.right) - 1;
-        signalBar =
-            RECT{right - measured.bmWidth - 1, 1, right, flowTop - measured.bmHeight - kAutoSignalGap};
-    }
+    const RECT signalBar =
+        SignalBarRect(m_signalBar, measured, flowTop, (signalDrawn ? signalIcon.right : window.right) - 1);
     DrawFrame(dc, m_signalBar, signalBar);
     DrawLevel(dc, m_signalBar, signalBar, LevelPercent(false));
     {
@@ -309,47 +369,13 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     }
 
     DrawTopText(dc);
-
-    // Place and period under the place button, in the skin's area and font when it gives them.
-    RECT placeText{};
     std::wstring face;
-    {
-        DrawingObjects textObjects(dc);
-        COLORREF previousColour = GetTextColor(dc);
-        if (m_downText.rectangle.x == -1) {
-            int placeBottom = 0;
-            RECT button;
-            if (m_placeButton && GetWindowRect(m_placeButton->GetHWND(), button)) {
-                POINT corner{button.left, button.bottom};
-                if (ScreenToClient(hwnd, corner))
-                    placeBottom = corner.y;
-            }
-            placeText = RECT{kTextSideMargin, placeBottom + 1, window.right - kTextSideMargin,
-                             placeBottom + 1 + kPlaceTextHeight};
-            textObjects.Select(MakeBoldFont(kLargeFontHeight), true);
-        } else {
-            placeText = FromSkin(m_downText.rectangle);
-            face = m_downText.font.family;
-            textObjects.Select(button_drawing::MakeFont(m_downText.font, kLargeFontHeight), true);
-            SetTextColor(dc, SkinColour(m_downText.font.colour));
-        }
-        if (m_placeButton) {
-            RECT drawn = placeText;
-            DrawText(dc, PlaceAndPeriodText(*m_placeButton), drawn, kCentred);
-        }
-        SetTextColor(dc, previousColour);
+    RECT placeText{};
+    if (m_placeButton) {
+        placeText = PaintPlaceText(dc, m_downText, window, ClientBottomOf(hwnd, m_placeButton->GetHWND()),
+                                   PlaceAndPeriodText(*m_placeButton), face);
     }
-
-    // The new-version notice, right under the place text.
-    if (NewVersionKnown()) {
-        DrawingObjects noticeObjects(dc);
-        noticeObjects.Select(MakeBoldFont(kSmallFontHeight, face), true);
-        const COLORREF previousColour = SetTextColor(dc, kNoticeColour);
-        RECT notice{placeText.left, placeText.bottom + 1, placeText.right,
-                    placeText.bottom + 1 + placeText.height()};
-        DrawText(dc, CTranslator::GetInstance()->GetText(L"NEW VERSION"), notice, kCentred);
-        SetTextColor(dc, previousColour);
-    }
+    PaintNewVersionNotice(dc, placeText, face);
     SetBkMode(dc, previousMode);
     return 0;
 }
