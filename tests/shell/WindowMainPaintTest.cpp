@@ -107,6 +107,8 @@ RECT ClientRectOf(HWND parent, HWND child) {
 class WindowMainPaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A clean screen and queue whatever the tests before left (a quit still queued stops every run).
+        TestDriver::Reset();
         ASSERT_TRUE(Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
         UnregisterClass(CWindowMain::kClassName);
         SetDebugInfo(false);
