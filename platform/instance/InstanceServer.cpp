@@ -1,8 +1,9 @@
 // Reader thread of the single-instance socket: one poll over the wake pipe, the listening socket and
-// the connected copies; each complete record goes to the handler, anything malformed drops its sender.
+// the connected programs; each complete record goes to the handler, anything malformed drops its sender.
 #include "platform/instance/InstanceServer.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -13,21 +14,38 @@
 
 namespace plat {
 
-namespace {
+struct InstanceServer::Connection {
+    explicit Connection(int fd, std::uint64_t now)
+        : channel(InstanceReplyChannel::Adopt(fd)), lastActive(now) {}
+    Connection(Connection&&) = default;
+    // Dropping a connection, also by moving another over it, closes it: whoever keeps its channel hears.
+    Connection& operator=(Connection&& other) noexcept {
+        if (this != &other) {
+            drop();
+            channel = std::move(other.channel);
+            buffer = other.buffer;
+            filled = other.filled;
+            lastActive = other.lastActive;
+        }
+        return *this;
+    }
+    ~Connection() { drop(); }
+    void drop() {
+        if (channel)
+            channel->close();
+        channel.reset();
+    }
 
-// Forwarding copies connect, send a record or two and exit; more than this at once is not a real load.
-constexpr std::size_t kMaxConnections = 32;
-
-struct Connection {
-    InstanceFd fd;
+    std::shared_ptr<InstanceReplyChannel> channel;
     InstanceRecord::Bytes buffer{};
     std::size_t filled = 0;
+    std::uint64_t lastActive = 0; // the reader's activity count when it last took a record
 };
 
 // Reads what is there; false when the connection is finished (closed, failed or malformed).
-bool readRecords(Connection& connection, const InstanceServer::Handler& handler) {
+bool InstanceServer::readRecords(Connection& connection, std::uint64_t& activity) const {
     while (true) {
-        ssize_t n = ::recv(connection.fd.get(), connection.buffer.data() + connection.filled,
+        ssize_t n = ::recv(connection.channel->fd(), connection.buffer.data() + connection.filled,
                            connection.buffer.size() - connection.filled, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
@@ -42,12 +60,27 @@ bool readRecords(Connection& connection, const InstanceServer::Handler& handler)
         auto record = InstanceRecord::decode(connection.buffer);
         if (!record)
             return false;
-        if (handler)
-            handler(*record);
+        connection.lastActive = ++activity;
+        if (m_handler)
+            m_handler(*record, connection.channel);
     }
 }
 
-} // namespace
+// Makes room for one more connection: false when every kept connection's channel is held elsewhere.
+bool InstanceServer::makeRoom(std::vector<Connection>& connections) {
+    if (connections.size() < kMaxConnections)
+        return true;
+    auto idle = connections.end();
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
+        // Only the reader holds the channel: nobody waits for replies on this connection.
+        if (it->channel.use_count() == 1 && (idle == connections.end() || it->lastActive < idle->lastActive))
+            idle = it;
+    }
+    if (idle == connections.end())
+        return false;
+    connections.erase(idle);
+    return true;
+}
 
 InstanceServer::InstanceServer(InstanceAddress address, InstanceFd listening, dev_t device, ino_t inode)
     : m_address(std::move(address)), m_listening(std::move(listening)), m_device(device), m_inode(inode) {}
@@ -59,6 +92,18 @@ InstanceServer::~InstanceServer() {
 }
 
 bool InstanceServer::start(Handler handler) {
+    if (!handler)
+        return startThread(nullptr);
+    return startThread(
+        [handler = std::move(handler)](const InstanceRecord& record,
+                                       const std::shared_ptr<InstanceReplyChannel>&) { handler(record); });
+}
+
+bool InstanceServer::startWithReplies(ReplyHandler handler) {
+    return startThread(std::move(handler));
+}
+
+bool InstanceServer::startThread(ReplyHandler handler) {
     std::lock_guard lock(m_lifecycleLock);
     if (m_thread.joinable() || !m_listening.valid())
         return false;
@@ -86,10 +131,11 @@ void InstanceServer::stop() {
 
 void InstanceServer::run() {
     std::vector<Connection> connections;
+    std::uint64_t activity = 0;
     while (true) {
         std::vector<pollfd> fds{{m_wakeRead.get(), POLLIN, 0}, {m_listening.get(), POLLIN, 0}};
         for (const auto& connection : connections)
-            fds.push_back({connection.fd.get(), POLLIN, 0});
+            fds.push_back({connection.channel->fd(), POLLIN, 0});
         if (::poll(fds.data(), fds.size(), -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -99,7 +145,7 @@ void InstanceServer::run() {
             return;
         // Connections first: fds[2 + i] matches connections[i] only until the vector changes.
         for (std::size_t i = connections.size(); i-- > 0;) {
-            if (fds[2 + i].revents != 0 && !readRecords(connections[i], m_handler))
+            if (fds[2 + i].revents != 0 && !readRecords(connections[i], activity))
                 connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(i));
         }
         if (fds[1].revents & (POLLERR | POLLNVAL))
@@ -107,10 +153,10 @@ void InstanceServer::run() {
         if (fds[1].revents & POLLIN) {
             int fd = ::accept4(m_listening.get(), nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
-                Connection connection;
-                connection.fd.reset(fd);
-                if (connections.size() < kMaxConnections)
-                    connections.push_back(std::move(connection));
+                if (makeRoom(connections))
+                    connections.emplace_back(fd, ++activity);
+                else
+                    ::close(fd);
             }
         }
     }

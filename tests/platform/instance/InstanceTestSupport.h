@@ -1,14 +1,16 @@
-// Helpers of the single-instance tests: a temporary device folder, a collector of delivered records
-// and a peer process (a second copy of the program) driven through its stdin and stdout.
+// Helpers of the single-instance tests: a temporary device folder, collectors of delivered records and
+// their reply channels, a latch, and a peer process (a second copy) driven through its stdin and stdout.
 #pragma once
 
 #include "platform/instance/InstanceRecord.h"
+#include "platform/instance/InstanceReplyChannel.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <spawn.h>
 #include <string>
@@ -64,6 +66,53 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<plat::InstanceRecord> m_records; // guarded by m_lock
+};
+
+// Records with the channel each came with (null when the test does not keep it).
+class ChannelKeeper {
+public:
+    void keep(const plat::InstanceRecord& record, std::shared_ptr<plat::InstanceReplyChannel> channel) {
+        std::lock_guard lock(m_lock);
+        m_records.push_back(record);
+        m_channels.push_back(std::move(channel));
+        m_changed.notify_all();
+    }
+    // Waits until count records came, then returns the channels of all that came.
+    std::vector<std::shared_ptr<plat::InstanceReplyChannel>> waitFor(std::size_t count) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait_for(lock, kSafetyBound, [&] { return m_records.size() >= count; });
+        return m_channels;
+    }
+    std::vector<plat::InstanceRecord> records(std::size_t count) {
+        std::unique_lock lock(m_lock);
+        m_changed.wait_for(lock, kSafetyBound, [&] { return m_records.size() >= count; });
+        return m_records;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<plat::InstanceRecord> m_records;                         // guarded by m_lock
+    std::vector<std::shared_ptr<plat::InstanceReplyChannel>> m_channels; // guarded by m_lock
+};
+
+// Opened once by any thread; wait() says whether it was opened within the safety bound.
+class Latch {
+public:
+    void open() {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool wait() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, kSafetyBound, [&] { return m_open; });
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = false; // guarded by m_lock
 };
 
 class PeerProcess {
