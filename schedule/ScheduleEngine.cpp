@@ -90,6 +90,10 @@ CScheduleEngine::~CScheduleEngine() {
     s_instance.compare_exchange_strong(self, nullptr);
 }
 
+CScheduleEngine* CScheduleEngine::Existing() {
+    return s_instance.load();
+}
+
 CScheduleEngine* CScheduleEngine::GetInstance() {
     if (CScheduleEngine* engine = s_instance.load())
         return engine;

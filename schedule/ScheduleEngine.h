@@ -45,6 +45,9 @@ public:
 
     // The instance, made on the first call when none was built; it then lives until the process ends.
     static CScheduleEngine* GetInstance();
+    // The instance when one exists, null otherwise; never makes one (windows that show the engine's
+    // state before the application has started it, or after it has stopped it).
+    static CScheduleEngine* Existing();
 
     // Any thread: posts the change to the worker.
     void StatusChanged(int status, int managerId, int reason) override;

@@ -30,8 +30,11 @@ CAppConnMgr::~CAppConnMgr() {
     StopInstanceServer();
     // The schedule engine stops hearing the managers and ends its worker before anything it calls goes,
     // and before the window it posts its boxes to.
-    if (m_mainWindow && m_scheduleEngine)
-        m_mainWindow->RemoveTimerListener(m_scheduleEngine.get());
+    if (m_mainWindow) {
+        m_mainWindow->StopListening();
+        if (m_scheduleEngine)
+            m_mainWindow->RemoveTimerListener(m_scheduleEngine.get());
+    }
     m_scheduleEngine.reset();
     CScheduleEngineHooks::Reset();
     // The window clears the application's pointer to it before it is destroyed.

@@ -158,8 +158,9 @@ void CButtonOwnCurrentLocation::StatusChangedChild() {
 }
 
 CStrPlace CButtonOwnCurrentLocation::LookUpPlace(int lac, int cellId) const {
-    CScheduleEngine* engine = CScheduleEngine::GetInstance();
-    if (engine->IsLocked())
+    // Without an engine (not started yet, or stopped) nothing is locked.
+    CScheduleEngine* engine = CScheduleEngine::Existing();
+    if (engine != nullptr && engine->IsLocked())
         return engine->GetLockedPlace();
     CDB* db = CDB::GetInstance();
     if (db == nullptr)
@@ -188,7 +189,8 @@ CStrPlace CButtonOwnCurrentLocation::LookUpPlace(int lac, int cellId) const {
 
 std::wstring CButtonOwnCurrentLocation::PeriodText() {
     CStrPeriod period;
-    if (!CScheduleEngine::GetInstance()->GetCurrentFrame(period))
+    CScheduleEngine* engine = CScheduleEngine::Existing();
+    if (engine == nullptr || !engine->GetCurrentFrame(period))
         return {};
     return plat::FormatN(kMaxPeriodTextChars, L"%s(%02d:%02d-%02d:%02d)", period.GetName(),
                          static_cast<int>(period.GetBegin().hour), static_cast<int>(period.GetBegin().minute),
@@ -235,7 +237,8 @@ std::wstring CButtonOwnCurrentLocation::GetTextStatus() {
     // The caption holds at most its buffer's characters; a longer name is cut.
     m_caption = place.GetName().substr(0, kMaxCaptionChars);
     CStrPeriod period;
-    if (!CScheduleEngine::GetInstance()->GetPeriodForNow(period, place.GetKey()))
+    CScheduleEngine* engine = CScheduleEngine::Existing();
+    if (engine == nullptr || !engine->GetPeriodForNow(period, place.GetKey()))
         return {};
     return period.GetName();
 }
@@ -338,7 +341,8 @@ CButtonOwnCurrentLocation::LocationLines CButtonOwnCurrentLocation::GetLocationL
     const CRilMgr* location = CRilMgr::GetInstance();
     const auto [cellId, lac] = location != nullptr ? location->GetCellAndLac() : std::pair<int, int>{0, 0};
     const int mode = location != nullptr ? location->GetLocationMode() : kModeLac;
-    const bool locked = CScheduleEngine::GetInstance()->IsLocked() != 0;
+    const CScheduleEngine* engine = CScheduleEngine::Existing();
+    const bool locked = engine != nullptr && engine->IsLocked() != 0;
     LocationLines lines;
     lines.lac = locked ? Text(L"LAC LOCKED") : Text(L"LAC INTRO") + std::to_wstring(lac);
     lines.cell = locked ? Text(L"CELL LOCKED") : Text(L"CELL INTRO") + std::to_wstring(cellId);

@@ -158,12 +158,7 @@ CWindowMain::~CWindowMain() {
     if (GetMainWindow() == this)
         SetMainWindow(nullptr);
     SetMainWindowSkin(nullptr);
-    if (m_listeningToPhone) {
-        if (CMgr* phone = CMgr::GetMgr(CMgr::kIdPhone))
-            if (!phone->RemoveStatusListener(this))
-                TraceLog(kTraceError, L"CWindowMain: no se pudo dejar de escuchar al telefono");
-    }
-    StopButtonListening();
+    StopListening();
     m_buttonMap.clear();
     m_buttonList.clear();
     DeleteTrayIcon();
@@ -175,6 +170,16 @@ CWindowMain::~CWindowMain() {
     }
     m_placeButton = nullptr;
     UnregisterWindow(m_hwnd);
+}
+
+void CWindowMain::StopListening() {
+    if (m_listeningToPhone) {
+        if (CMgr* phone = CMgr::GetMgr(CMgr::kIdPhone))
+            if (!phone->RemoveStatusListener(this))
+                TraceLog(kTraceError, L"CWindowMain: no se pudo dejar de escuchar al telefono");
+        m_listeningToPhone = false;
+    }
+    StopButtonListening();
 }
 
 void CWindowMain::StopButtonListening() {
@@ -325,9 +330,10 @@ void CWindowMain::CreateButtons() {
     m_placeButton = static_cast<CButtonOwnCurrentLocation*>(m_buttons[0]);
     m_placeButton->SetPlaceSink(
         [this](const std::wstring& place, const std::wstring& period) { SetCurrentPlace(place, period); });
-    // The location may be known already: the place is shown without waiting for it to change.
+    // The location may be known already: the place is shown without waiting for it to change, once
+    // start-up has made the schedule engine the place depends on.
     if (m_buttonManagers[0])
-        m_placeButton->StatusChanged(0, CMgr::kIdLocation, 0);
+        RunOnGuiThread([this] { m_placeButton->StatusChanged(0, CMgr::kIdLocation, 0); });
 }
 
 bool CWindowMain::AddTrayIcon() {
@@ -664,7 +670,7 @@ LRESULT CWindowMain::OnInitMenuPopup(HWND, UINT, WPARAM wParam, LPARAM) {
         EnableMenuItem(menu, position, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
     };
     auto* location = dynamic_cast<CRilMgr*>(CMgr::GetMgr(CMgr::kIdLocation));
-    CScheduleEngine* engine = CScheduleEngine::GetInstance();
+    CScheduleEngine* engine = CScheduleEngine::Existing();
     const bool known = location && location->IsLocationKnown();
     set(kAddPlace, !known);
     set(kAssignPlace, !known);

@@ -85,6 +85,9 @@ public:
     void RunOnGuiThread(std::function<void()> work);
     // Any thread: a plain close (false) or the user's Exit (true) is what the next WM_CLOSE answers.
     void SetExitFlag(bool exit) { m_exitFlag = exit ? 1 : 0; }
+    // GUI thread: the window and its buttons stop listening to their managers (at shutdown, before the
+    // schedule engine their painting asks goes).
+    void StopListening();
     // Any thread, after a period change: repaints and focuses the place button, then the whole window.
     void RefreshPlace();
     // Stores "tray_icon" and adds or removes the notification-area icon; false when it could not be added.
