@@ -12,5 +12,6 @@ void AddNotificationCommands(DeviceTool& tool);
 void AddPhoneCommands(DeviceTool& tool);
 void AddResetCommand(DeviceTool& tool);
 void AddActionCommands(DeviceTool& tool);
+void AddPluginCommands(DeviceTool& tool);
 
 } // namespace tvx::device

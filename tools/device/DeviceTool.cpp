@@ -25,6 +25,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
     AddActionCommands(tool);
+    AddPluginCommands(tool);
     AddResetCommand(tool);
     return tool;
 }

@@ -37,8 +37,8 @@ protected:
     }
 
     TempFolder m_folder;
+    ChannelKeeper m_keeper; // outlives the server, whose reader thread fills it
     SingleInstance::Claim m_claim;
-    ChannelKeeper m_keeper;
 };
 
 TEST_F(InstanceReplyChannelTest, RepliesReachTheirOwnSenderInOrder) {
@@ -150,9 +150,9 @@ TEST_F(InstanceReplyChannelTest, ConnectionLimitDropsTheOldestIdleOrRefusesTheNe
     for (bool keepChannels : {false, true}) {
         SCOPED_TRACE(keepChannels ? "channels kept" : "channels idle");
         TempFolder folder;
+        ChannelKeeper keeper;
         auto claim = SingleInstance::ClaimOrConnect(folder.path(), kClass);
         ASSERT_TRUE(claim.isFirst()) << claim.error;
-        ChannelKeeper keeper;
         ASSERT_TRUE(claim.server->startWithReplies(
             [&](const InstanceRecord& record, const std::shared_ptr<InstanceReplyChannel>& channel) {
                 keeper.keep(record, keepChannels ? channel : nullptr);
