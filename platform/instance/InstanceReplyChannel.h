@@ -32,7 +32,7 @@ public:
     // Calls callback once, on the server's reader thread, when the connection is closed; when it is
     // closed already, at once on this thread (or on the closing thread, if that one is still telling
     // earlier callbacks). Callbacks run in the order given, each after the ones before it returned,
-    // never under a lock of this channel.
+    // never under a lock of this channel. A callback must not call into the server.
     void whenClosed(ClosedCallback callback);
     // Unique among the channels of this process: stays the same while the channel lives.
     std::uint64_t id() const { return m_id; }

@@ -23,7 +23,8 @@ public:
     // Called on the reader thread; it must not block (the window layer only posts).
     using Handler = std::function<void(const InstanceRecord&)>;
     // The same, with the channel that replies over the record's own connection (one per connection:
-    // every record of a connection comes with the same channel). Keeping it keeps the way back open.
+    // every record of a connection comes with the same channel). A kept channel keeps its connection
+    // from being dropped to make room.
     using ReplyHandler =
         std::function<void(const InstanceRecord&, const std::shared_ptr<InstanceReplyChannel>&)>;
 
