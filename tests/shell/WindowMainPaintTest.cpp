@@ -25,6 +25,7 @@
 #include "schedule/RilMgr.h"
 #include "shell/ButtonOwnCurrentLocation.h"
 #include "shell/ButtonOwnDrawImage.h"
+#include "skin/ImageCache.h"
 
 namespace {
 
@@ -107,8 +108,10 @@ RECT ClientRectOf(HWND parent, HWND child) {
 class WindowMainPaintTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A clean screen and queue whatever the tests before left (a quit still queued stops every run).
+        // A clean screen and queue whatever the tests before left (a quit still queued stops every run),
+        // and the theme's own images: the cache is by name, and other tests cache images of their own.
         TestDriver::Reset();
+        DeleteCachedImages();
         ASSERT_TRUE(Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
         UnregisterClass(CWindowMain::kClassName);
         SetDebugInfo(false);
