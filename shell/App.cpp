@@ -82,6 +82,17 @@ void CApp::InstallHooks() {
     hooks.addTimerListener = [](INotify* receiver) { AddTimerListener(receiver); };
     hooks.removeTimerListener = [](INotify* receiver) { RemoveTimerListener(receiver); };
     hooks.requestRestart = [] { RequestRestart(); };
+    // Status changes reach the plug-in window through the main window, whichever thread fires them.
+    hooks.postStatusToPlugin = [](int managerId, int status) {
+        std::lock_guard lock(s_mainWindowLock);
+        if (s_mainWindow)
+            s_mainWindow->PostStatusToPlugin(managerId, status);
+    };
+    hooks.postLocationToPlugin = [](int cellId, int lac) {
+        std::lock_guard lock(s_mainWindowLock);
+        if (s_mainWindow)
+            s_mainWindow->PostLocationToPlugin(cellId, lac);
+    };
     hooks.updateNotificationsDebugInfo = [] {
         // The scan may wait for the notification mutex and show a box: never under the window lock.
         const auto entries = OwnNotifications::List();
@@ -120,8 +131,11 @@ int CApp::WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t*
             TraceLog(kTraceError, L"Error iniciando ventana principal");
             return kExitStartFailed;
         }
-        if (m_instanceServer && !m_instanceServer->start(
-                                    [this](const plat::InstanceRecord& record) { DeliverForwarded(record); }))
+        if (m_instanceServer && !m_instanceServer->startWithReplies(
+                                    [this](const plat::InstanceRecord& record,
+                                           const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
+                                        DeliverForwarded(record, channel);
+                                    }))
             VornUtils::LogLine(kTraceError, L"Other copies of the program cannot reach this one");
         OnStarted();
         return RunMessageLoop();
@@ -157,13 +171,22 @@ void CApp::StopInstanceServer() {
         m_instanceServer->stop();
 }
 
-void CApp::DeliverForwarded(const plat::InstanceRecord& record) {
+void CApp::DeliverForwarded(const plat::InstanceRecord& record,
+                            const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
     switch (record.kind) {
     case plat::InstanceRecordKind::BringToFront:
         if (!PostThreadMessage(m_guiThread, kMsgBringToFront, 0, 0))
             TraceLog(kTraceWarning, L"No se pudo pedir la ventana principal");
         return;
     case plat::InstanceRecordKind::PostMessage:
+        if (record.message == CWindowMain::kMsgPluginWindow) {
+            // The plug-in's own handle means nothing in this process: it gets one whose posts travel back
+            // over its connection.
+            const HWND plugin = m_pluginWindows.HandleFor(channel);
+            if (!plugin || !PostToMainWindow(CWindowMain::kMsgPluginWindow, HwndToParam(plugin), 0))
+                TraceLog(kTraceWarning, L"Plug-in sin ventana principal");
+            return;
+        }
         // Another local program may write to the socket too: only the two notifications get through.
         if (record.message != kMsgTimerNotification && record.message != kMsgIdleNotification) {
             TraceLog(kTraceWarning, L"Mensaje %u de otra copia descartado", record.message);

@@ -10,6 +10,7 @@
 
 #include "platform/instance/InstanceRecord.h"
 #include "platform/instance/InstanceServer.h"
+#include "platform/ui/RemotePluginWindows.h"
 #include "platform/ui/WindowTypes.h"
 
 class CWindowMain;
@@ -82,7 +83,8 @@ protected:
 
 private:
     int RunMessageLoop();
-    void DeliverForwarded(const plat::InstanceRecord& record);
+    void DeliverForwarded(const plat::InstanceRecord& record,
+                          const std::shared_ptr<plat::InstanceReplyChannel>& channel);
     void BringMainWindowToFront();
     static void InstallHooks();
 
@@ -92,6 +94,8 @@ private:
     int m_showCommand = 0;
     std::atomic<bool> m_startupComplete{false};
     std::uint32_t m_guiThread = 0; // written before the instance server starts, read by its thread
+    // Handles of the plug-ins that registered over the socket; posts to them go back over their connection.
+    plat::ui::RemotePluginWindows m_pluginWindows;
     std::unique_ptr<plat::InstanceServer> m_instanceServer;
 
     static std::atomic<CApp*> s_app;
