@@ -31,8 +31,9 @@ struct RilClients {
 };
 
 RilClients& TheClients() {
-    static RilClients clients;
-    return clients;
+    // Never destroyed: the phone's delivery thread may still call in while the process ends.
+    static RilClients* const clients = new RilClients;
+    return *clients;
 }
 
 bool FindClient(HRil ril, RilClient* client) {

@@ -27,8 +27,9 @@ struct Clients {
 };
 
 Clients& TheClients() {
-    static Clients clients;
-    return clients;
+    // Never destroyed: the phone's delivery thread may still call in while the process ends.
+    static Clients* const clients = new Clients;
+    return *clients;
 }
 
 int32_t Error(uint32_t code) {
