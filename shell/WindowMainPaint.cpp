@@ -90,6 +90,7 @@ std::uint16_t GradientComponent(int component, bool unsetIsFull) {
     return static_cast<std::uint16_t>(std::min(component, 255) * kGradientScale);
 }
 
+// The window's bold font of a height, in the face given or the default one.
 HFONT MakeBoldFont(int height, const std::wstring& face = {}) {
     CSkinFont font;
     font.size = height;
@@ -187,7 +188,7 @@ void DrawLevel(HDC dc, const CBarConfigXML& bar, const RECT& rect, int percent) 
 // The place button's text: its place name, " - " and the name of the place's period in effect now.
 std::wstring PlaceAndPeriodText(CButtonOwnCurrentLocation& button) {
     // Without a schedule engine no period is in effect.
-    const std::wstring period = CScheduleEngine::GetInstance() != nullptr ? button.GetTextStatus() : L"";
+    const std::wstring period = button.GetTextStatus();
     return button.GetPlace().GetName() + L" - " + period;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -274,6 +275,13 @@ TEST_F(WindowMainPaintTest, DebugLineShowsOnlyInDebugMode) {
     SetDebugInfo(false);
     Repaint();
     EXPECT_EQ(Pixels(hwnd(), debug), off);
+}
+
+TEST_F(WindowMainPaintTest, PlaceTextTakesTheSkinsAreaAndColour) {
+    // The default theme's place-text area and its colour; the window's own black is not used.
+    const std::vector<COLORREF> band = Pixels(hwnd(), RECT{0, 97, 240, 112});
+    EXPECT_NE(std::find(band.begin(), band.end(), RGB(30, 40, 60)), band.end());
+    EXPECT_EQ(std::find(band.begin(), band.end(), RGB(0, 0, 0)), band.end());
 }
 
 TEST_F(WindowMainPaintTest, LevelChangeRepaintsOnlyItsStrip) {
