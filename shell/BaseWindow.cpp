@@ -314,32 +314,43 @@ void CBaseWindow::Relayout(int how) {
         ReorderShell();
 }
 
-void CBaseWindow::ReorderShell() {
-    RECT client;
-    if (!GetClientRect(m_hwnd, client)) {
-        TraceLog(kTraceWarning, L"CBaseWindow::ReorderShell: no client rectangle");
-        client = RECT{};
+CBaseWindow::FlowCursor CBaseWindow::StartFlow() const {
+    FlowCursor cursor;
+    if (!GetClientRect(m_hwnd, cursor.client)) {
+        TraceLog(kTraceWarning, L"CBaseWindow: no client rectangle to lay the buttons out in");
+        cursor.client = RECT{};
     }
-    int x = 0;
-    int y = client.bottom -
-            (m_resolutionMode == kResolutionHigh ? kFlowBottomMarginHigh : kFlowBottomMarginNormal);
+    cursor.y = cursor.client.bottom -
+               (m_resolutionMode == kResolutionHigh ? kFlowBottomMarginHigh : kFlowBottomMarginNormal);
+    return cursor;
+}
+
+RECT CBaseWindow::FlowNext(FlowCursor& cursor, IOwnerDrawButton& button) {
+    if (button.IsAutoLocate()) {
+        button.SetWidth(m_buttonWidth);
+        button.SetHeight(m_buttonHeight);
+    }
+    const int width = button.GetWidth();
+    const int height = button.GetHeight();
+    if (cursor.x > cursor.client.right - width) {
+        cursor.x = 0;
+        cursor.y -= height;
+    }
+    const RECT place{cursor.x, cursor.y - height, cursor.x + width, cursor.y};
+    m_flowEndX = place.right;
+    m_flowTop = place.top;
+    cursor.x += width;
+    return place;
+}
+
+void CBaseWindow::ReorderShell() {
+    FlowCursor cursor = StartFlow();
     for (IOwnerDrawButton* button : m_buttonList) {
-        const bool automatic = button->IsAutoLocate();
-        if (automatic) {
-            button->SetWidth(m_buttonWidth);
-            button->SetHeight(m_buttonHeight);
-        }
-        const int width = button->GetWidth();
-        const int height = button->GetHeight();
-        if (x > client.right - width) {
-            x = 0;
-            y -= height;
-        }
-        if (automatic && !SetWindowPos(button->GetHWND(), HWND{}, x, y - height, width, height, kKeepZOrder))
+        const RECT place = FlowNext(cursor, *button);
+        if (button->IsAutoLocate() &&
+            !SetWindowPos(button->GetHWND(), HWND{}, place.left, place.top, place.right - place.left,
+                          place.bottom - place.top, kKeepZOrder))
             TraceLog(kTraceWarning, L"CBaseWindow::ReorderShell: button not placed");
-        m_flowEndX = x + width;
-        m_flowTop = y - height;
-        x += width;
     }
     OnLayoutDone();
 }

@@ -111,6 +111,15 @@ protected:
     virtual void Relayout(int how);
     // The flow layout: rows from the bottom of the client area, left to right, wrapping upwards.
     virtual void ReorderShell();
+    // The flow's steps, for layouts that place some buttons their own way: where the flow starts, and
+    // the place the next button takes in it (an automatic one gets the window's button size first).
+    struct FlowCursor {
+        plat::ui::RECT client{};
+        int x = 0;
+        int y = 0;
+    };
+    FlowCursor StartFlow() const;
+    plat::ui::RECT FlowNext(FlowCursor& cursor, IOwnerDrawButton& button);
     virtual void OnLayoutDone() {}
 
     // The button that gets the focus from the one on focus in a direction (+1 next, -1 previous), skipping

@@ -114,7 +114,11 @@ void CButtonOwnCurrentLocation::LoadImagesChild() {
     if (!m_unknownBitmap)
         throw CBaseException(Text(L"ERROR LOADING"), std::wstring(kUnknownImage));
     m_placeBitmap = m_unknownBitmap;
-    if (!m_autolocate || m_parent == nullptr)
+    PlaceAutomatically();
+}
+
+void CButtonOwnCurrentLocation::PlaceAutomatically() {
+    if (!m_autolocate || m_parent == nullptr || !m_unknownBitmap)
         return;
     BITMAP info;
     RECT client;
@@ -122,10 +126,12 @@ void CButtonOwnCurrentLocation::LoadImagesChild() {
         TraceLog(kTraceWarning, L"CButtonOwnCurrentLocation: no size to place the button by");
         return;
     }
+    // Centred on the unknown place's icon, with room for the text lines on both sides.
     const int right = client.right;
     const int x = right / 2 - info.bmWidth / 2 - kAutoSideRoom;
     const int width = (right / 2 + info.bmWidth / 2 + kAutoSideRoom) - x;
-    SetWindowPos(m_hwnd, HWND{}, x, kAutoTop, width, info.bmHeight + kAutoExtraHeight, SWP_NOZORDER);
+    SetWindowPos(m_hwnd, HWND{}, x, kAutoTop, width, info.bmHeight + kAutoExtraHeight,
+                 SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
 }
 
 // ---- Refresh -----------------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     static LocationLines GetLocationLines();
 
     void SetPlaceSink(PlaceSink sink);
+    // When the skin lets it place itself: centred at the top of its parent. Never activates it.
+    void PlaceAutomatically();
     void SetAutoLocate(bool autolocate) { m_autolocate = autolocate; }
     std::wstring GetPeriodText() const;
     const CSkinImage& GetPlaceSkinImage() const { return m_placeImage; }

@@ -793,6 +793,7 @@ int CWindowMain::GetManagerStatus(int id) {
 
 void CWindowMain::StatusChanged(int, int managerId, int reason) {
     // External power changed: the battery icon shows it.
-    if (managerId == CMgr::kIdPhone && reason == kReasonExternalPower && IsWindow(m_hwnd))
-        InvalidateRect(m_hwnd, nullptr, false);
+    // The battery strip holds the icon: the AC icon may not have the battery icon's size.
+    if (managerId == CMgr::kIdPhone && reason == kReasonExternalPower)
+        InvalidateIndicator(static_cast<int>(CRilMgr::Indicator::Battery));
 }

@@ -57,11 +57,6 @@ constexpr std::uint16_t kGradientDefaultFull = 65280;
 constexpr int kAutoBatteryGap = 2;
 constexpr int kAutoSignalGap = 1;
 
-// Where the place button goes when the skin lets it be placed automatically: centred at the top.
-constexpr int kPlaceSideRoom = 55;
-constexpr int kPlaceTop = 20;
-constexpr int kPlaceExtraHeight = 10;
-
 // Placing a button never changes the z-order nor activates it.
 constexpr UINT kPlaceFlags = SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE;
 
@@ -446,14 +441,7 @@ void CWindowMain::InvalidateIndicator(int indicator) {
 }
 
 void CWindowMain::ReorderShell() {
-    RECT client;
-    if (!GetClientRect(m_hwnd, client)) {
-        TraceLog(kTraceWarning, L"CWindowMain::ReorderShell: sin rectangulo de cliente");
-        client = RECT{};
-    }
-    int x = 0;
-    int y = client.bottom -
-            (m_resolutionMode == kResolutionHigh ? kFlowBottomMarginHigh : kFlowBottomMarginNormal);
+    FlowCursor cursor = StartFlow();
     for (IOwnerDrawButton* listed : m_buttonList) {
         auto* button = dynamic_cast<CButtonOwnDrawImage*>(listed);
         if (button == nullptr)
@@ -465,45 +453,20 @@ void CWindowMain::ReorderShell() {
             SetWindowPos(button->GetHWND(), HWND{}, skin.x, skin.y, skin.cx, skin.cy, kPlaceFlags);
             continue;
         }
-        const bool automatic = button->IsAutoLocate();
-        if (automatic) {
-            button->SetWidth(m_buttonWidth);
-            button->SetHeight(m_buttonHeight);
-        }
-        const int width = button->GetWidth();
-        const int height = button->GetHeight();
-        if (x > client.right - width) {
-            x = 0;
-            y -= height;
-        }
         // A skin-placed button still takes its room in the flow, so the automatic ones leave it free.
-        if (automatic)
-            SetWindowPos(button->GetHWND(), HWND{}, x, y - height, width, height, kPlaceFlags);
+        const RECT place = FlowNext(cursor, *button);
+        if (button->IsAutoLocate())
+            SetWindowPos(button->GetHWND(), HWND{}, place.left, place.top, place.right - place.left,
+                         place.bottom - place.top, kPlaceFlags);
         else
-            SetWindowPos(button->GetHWND(), HWND{}, skin.x, skin.y, width, height, kPlaceFlags);
-        m_flowEndX = x + width;
-        m_flowTop = y - height;
-        x += width;
+            SetWindowPos(button->GetHWND(), HWND{}, skin.x, skin.y, skin.cx, skin.cy, kPlaceFlags);
     }
     OnLayoutDone();
 }
 
 void CWindowMain::OnLayoutDone() {
-    if (m_placeButton == nullptr || !m_placeButton->IsAutoLocate())
-        return;
-    // Centred on the unknown place's icon, as the button places itself when it is made.
-    const HBITMAP icon = LoadImageCached(CButtonOwnCurrentLocation::kUnknownImage);
-    BITMAP info;
-    RECT client;
-    if (!icon || !GetObject(icon, info) || !GetClientRect(m_hwnd, client)) {
-        TraceLog(kTraceWarning, L"CWindowMain::OnLayoutDone: sin medidas para el boton del lugar");
-        return;
-    }
-    const int half = client.right / 2;
-    const int x = half - info.bmWidth / 2 - kPlaceSideRoom;
-    const int width = (half + info.bmWidth / 2 + kPlaceSideRoom) - x;
-    SetWindowPos(m_placeButton->GetHWND(), HWND{}, x, kPlaceTop, width, info.bmHeight + kPlaceExtraHeight,
-                 kPlaceFlags);
+    if (m_placeButton != nullptr)
+        m_placeButton->PlaceAutomatically();
 }
 
 RECT CWindowMain::GetBatteryIconRect() const {

@@ -303,6 +303,11 @@ TEST_F(WindowMainPaintTest, LevelChangeRepaintsOnlyItsStrip) {
         EXPECT_EQ(invalid, c.expected) << static_cast<int>(c.indicator);
         TestDriver::RunUntilIdle();
     }
+    // A change of external power swaps the battery icon: its strip, not the whole window.
+    m_window->StatusChanged(0, CMgr::kIdPhone, 1);
+    RECT invalid;
+    ASSERT_TRUE(GetUpdateRect(hwnd(), &invalid, false));
+    EXPECT_EQ(invalid, cases[0].expected);
 }
 
 TEST_F(WindowMainPaintTest, BurstOfLevelChangesCostsOneRepaint) {
