@@ -307,6 +307,11 @@ void CWindowMain::CreateButtons() {
          L"phone", CMgr::kIdPhone},
     };
     static_assert(std::size(made) == std::tuple_size_v<decltype(m_buttons)>);
+    // Before it listens: a report that comes at once must already reach the plug-in's settings.
+    static_cast<CButtonOwnCurrentLocation*>(made[0].button.get())
+        ->SetPlaceSink([this](const std::wstring& place, const std::wstring& period) {
+            SetCurrentPlace(place, period);
+        });
 
     for (std::size_t index = 0; index < std::size(made); ++index) {
         CButtonOwnDrawImage* button = made[index].button.get();
@@ -328,8 +333,6 @@ void CWindowMain::CreateButtons() {
             manager->RefreshStatus(true);
     }
     m_placeButton = static_cast<CButtonOwnCurrentLocation*>(m_buttons[0]);
-    m_placeButton->SetPlaceSink(
-        [this](const std::wstring& place, const std::wstring& period) { SetCurrentPlace(place, period); });
     // The location may be known already: the place is shown without waiting for it to change, once
     // start-up has made the schedule engine the place depends on.
     if (m_buttonManagers[0])
