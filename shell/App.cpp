@@ -2,6 +2,7 @@
 // last-chance handlers, the delivery of other copies' requests and the restart.
 #include "shell/App.h"
 
+#include <filesystem>
 #include <optional>
 
 #include "foundation/AppHooks.h"
@@ -15,7 +16,10 @@
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Process.h"
+#include "platform/core/Text.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Windowing.h"
 #include "shell/AppMessages.h"
 #include "shell/WindowMain.h"
@@ -178,6 +182,9 @@ void CApp::DeliverForwarded(const plat::InstanceRecord& record,
         if (!PostThreadMessage(m_guiThread, kMsgBringToFront, 0, 0))
             TraceLog(kTraceWarning, L"No se pudo pedir la ventana principal");
         return;
+    case plat::InstanceRecordKind::Screenshot:
+        WriteScreenshotFor(channel);
+        return;
     case plat::InstanceRecordKind::PostMessage:
         if (record.message == CWindowMain::kMsgPluginWindow) {
             // The plug-in's own handle means nothing in this process: it gets one whose posts travel back
@@ -197,6 +204,33 @@ void CApp::DeliverForwarded(const plat::InstanceRecord& record,
             TraceLog(kTraceWarning, L"Mensaje %u de otra copia sin ventana principal", record.message);
         return;
     }
+}
+
+void CApp::WriteScreenshotFor(const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
+    // Written on the GUI thread, between two messages, so the screen is never half painted; the file's
+    // place is fixed, so nothing the other side sends can name a path.
+    const auto write = [channel] {
+        const std::filesystem::path file = plat::DeviceFolder() / plat::kScreenshotFile;
+        std::filesystem::path partial = file;
+        partial += ".partial";
+        std::string error;
+        std::error_code renameError;
+        bool written = plat::ui::WriteScreenshot(partial, &error);
+        if (written) {
+            std::filesystem::rename(partial, file, renameError);
+            written = !renameError;
+        }
+        if (!written)
+            TraceLog(kTraceError, L"Captura de pantalla no escrita: %s",
+                     plat::Utf8ToWide(error.empty() ? renameError.message() : error));
+        channel->send(plat::InstanceRecord::ScreenshotRecord(written));
+    };
+    std::lock_guard lock(s_mainWindowLock);
+    if (!s_mainWindow) {
+        channel->send(plat::InstanceRecord::ScreenshotRecord(false));
+        return;
+    }
+    s_mainWindow->RunOnGuiThread(write);
 }
 
 void CApp::BringMainWindowToFront() {

@@ -86,6 +86,8 @@ private:
     void DeliverForwarded(const plat::InstanceRecord& record,
                           const std::shared_ptr<plat::InstanceReplyChannel>& channel);
     void BringMainWindowToFront();
+    // Another program asked for the screen as PNG: written in the device folder, answered on its channel.
+    void WriteScreenshotFor(const std::shared_ptr<plat::InstanceReplyChannel>& channel);
     static void InstallHooks();
 
     HINSTANCE m_instance = 0;

@@ -33,6 +33,10 @@ InstanceRecord InstanceRecord::BringToFrontRecord() {
     return InstanceRecord{InstanceRecordKind::BringToFront, 0, 0, 0};
 }
 
+InstanceRecord InstanceRecord::ScreenshotRecord(bool written) {
+    return InstanceRecord{InstanceRecordKind::Screenshot, 0, written ? 1 : 0, 0};
+}
+
 InstanceRecord::Bytes InstanceRecord::encode() const {
     Bytes bytes{};
     put(bytes, kKindOffset, static_cast<std::uint32_t>(kind));
@@ -45,7 +49,8 @@ InstanceRecord::Bytes InstanceRecord::encode() const {
 std::optional<InstanceRecord> InstanceRecord::decode(const Bytes& bytes) {
     auto kind = get<std::uint32_t>(bytes, kKindOffset);
     if (kind != static_cast<std::uint32_t>(InstanceRecordKind::PostMessage) &&
-        kind != static_cast<std::uint32_t>(InstanceRecordKind::BringToFront))
+        kind != static_cast<std::uint32_t>(InstanceRecordKind::BringToFront) &&
+        kind != static_cast<std::uint32_t>(InstanceRecordKind::Screenshot))
         return std::nullopt;
     return InstanceRecord{static_cast<InstanceRecordKind>(kind), get<std::uint32_t>(bytes, kMessageOffset),
                           get<std::int64_t>(bytes, kWParamOffset), get<std::int64_t>(bytes, kLParamOffset)};

@@ -12,7 +12,12 @@ namespace plat {
 enum class InstanceRecordKind : std::uint32_t {
     PostMessage = 1,  // a window message for the main window
     BringToFront = 2, // bring the main window to the front and show it
+    // Write the screen as PNG to kScreenshotFile in the device folder; the running copy answers on the
+    // same connection with a record of this kind whose wParam is 1 when the file was written.
+    Screenshot = 3,
 };
+
+inline constexpr const char* kScreenshotFile = "screen.png";
 
 struct InstanceRecord {
     static constexpr std::size_t kEncodedSize = 24;
@@ -25,6 +30,7 @@ struct InstanceRecord {
 
     static InstanceRecord Post(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
     static InstanceRecord BringToFrontRecord();
+    static InstanceRecord ScreenshotRecord(bool written = false);
 
     Bytes encode() const;
     // Empty when the bytes do not hold a record of a known kind.

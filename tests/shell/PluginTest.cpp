@@ -1,16 +1,22 @@
-// Tests of a plug-in of another program, speaking to the running application over its single-instance
-// socket: registered after start-up, it gets every manager's status, then the place notice, over its
-// own connection.
+// Tests of other programs speaking to the running application over its single-instance socket: a
+// plug-in registered after start-up gets every manager's status, then the place notice, over its own
+// connection; a request for the screen is written and answered.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "ShellEnvironment.h"
 #include "TestApp.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
+#include "platform/core/Paths.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/gdi/Gdi.h"
 #include "shell/WindowMain.h"
 
 namespace {
@@ -73,6 +79,46 @@ TEST(Plugin, RegisteredOverTheSocketGetsEveryStatusThenThePlaceNotice) {
     }
     EXPECT_TRUE(location);
     EXPECT_TRUE(phone);
+}
+
+TEST(ScreenRequest, OverTheSocketTheScreenIsWrittenInTheDeviceFolderAndAnswered) {
+    plat::SingleInstance::Claim claim = plat::SingleInstance::ClaimOrConnect("MainWindow");
+    ASSERT_TRUE(claim.isFirst()) << claim.error;
+    const std::filesystem::path screen = plat::DeviceFolder() / plat::kScreenshotFile;
+    std::filesystem::remove(screen);
+
+    std::optional<plat::InstanceRecord> answer;
+    std::thread other;
+    TestApp app;
+    app.SetInstanceServer(std::move(claim.server));
+    app.onStarted = [&](TestApp& started) {
+        const HWND main = started.MainHandle();
+        other = std::thread([&, main] {
+            plat::SingleInstance::Claim tool = plat::SingleInstance::ClaimOrConnect("MainWindow");
+            if (tool.client && tool.client->send(plat::InstanceRecord::ScreenshotRecord())) {
+                const auto reply = tool.client->receive(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(kReceiveGuard));
+                if (reply.status == plat::InstanceClient::Reply::Status::Record)
+                    answer = reply.record;
+            }
+            PostMessage(main, WM_CLOSE, 0, 0);
+        });
+    };
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kAllowWindowsCloseTvx, 1);
+
+    EXPECT_EQ(app.WinMain(1, 0, L"", SW_SHOW), 0);
+    other.join();
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kAllowWindowsCloseTvx, 0);
+
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, plat::InstanceRecord::ScreenshotRecord(true));
+    std::string error;
+    const HBITMAP bitmap = LoadImageFile(screen, &error);
+    ASSERT_TRUE(bitmap) << error;
+    BITMAP info{};
+    EXPECT_TRUE(GetObject(bitmap, info));
+    EXPECT_EQ(info.bmWidth, 240);
+    DeleteObject(bitmap);
 }
 
 } // namespace

@@ -13,5 +13,6 @@ void AddPhoneCommands(DeviceTool& tool);
 void AddResetCommand(DeviceTool& tool);
 void AddActionCommands(DeviceTool& tool);
 void AddPluginCommands(DeviceTool& tool);
+void AddScreenshotCommand(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -26,6 +26,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddPhoneCommands(tool);
     AddActionCommands(tool);
     AddPluginCommands(tool);
+    AddScreenshotCommand(tool);
     AddResetCommand(tool);
     return tool;
 }

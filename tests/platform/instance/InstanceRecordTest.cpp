@@ -14,6 +14,8 @@ TEST(InstanceRecordTest, EncodingKeepsEveryField) {
         InstanceRecord::Post(0xFFFFFFFFu, INT64_MIN, INT64_MAX),
         InstanceRecord::Post(1224, -1, -1),
         InstanceRecord::BringToFrontRecord(),
+        InstanceRecord::ScreenshotRecord(),
+        InstanceRecord::ScreenshotRecord(true),
     };
     for (const auto& record : records) {
         auto decoded = InstanceRecord::decode(record.encode());
@@ -23,7 +25,7 @@ TEST(InstanceRecordTest, EncodingKeepsEveryField) {
 }
 
 TEST(InstanceRecordTest, UnknownKindIsRefused) {
-    for (std::uint8_t kind : {0, 3, 255}) {
+    for (std::uint8_t kind : {0, 4, 255}) {
         InstanceRecord::Bytes bytes = InstanceRecord::Post(1224, 1, 2).encode();
         bytes[0] = kind;
         EXPECT_FALSE(InstanceRecord::decode(bytes).has_value()) << int(kind);
