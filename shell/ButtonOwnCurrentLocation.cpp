@@ -383,18 +383,7 @@ void CButtonOwnCurrentLocation::DrawPlaceImage(HDC dc, const RECT& area, HBITMAP
     const BitmapSource source(bitmap);
     const COLORREF key = source.KeyColour(m_placeImage.colour);
     if (m_stretch) {
-        const int width = skinWidth >= 0 ? skinWidth : area.right - 2 * m_margin - area.left;
-        const int height = skinHeight >= 0 ? skinHeight : area.bottom - 2 * m_margin - area.top;
-        const int x = skinX >= 0       ? skinX
-                      : skinWidth >= 0 ? area.left + (area.right - area.left - width) / 2
-                                       : area.left + m_margin;
-        const int y = skinY >= 0        ? skinY
-                      : skinHeight >= 0 ? area.top + (area.bottom - area.top - height) / 2
-                                        : area.top + m_margin;
-        if (m_transparent)
-            TransparentImage(dc, x, y, width, height, source.dc(), 0, 0, info.bmWidth, info.bmHeight, key);
-        else
-            StretchBlt(dc, x, y, width, height, source.dc(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        DrawStretchedImage(dc, area, source.dc(), info, key, skinWidth, skinHeight, skinX, skinY);
         return;
     }
     const int x = (area.right - info.bmWidth - area.left) / 2;

@@ -267,6 +267,23 @@ void CButtonOwnDrawImage::DrawFill(HDC dc, const RECT& area, bool focused, bool 
     Rectangle(dc, 0, 0, area.right, area.bottom);
 }
 
+void CButtonOwnDrawImage::DrawStretchedImage(HDC dc, const RECT& area, HDC source, const BITMAP& info,
+                                             COLORREF key, int skinWidth, int skinHeight, int skinX,
+                                             int skinY) const {
+    const int width = skinWidth >= 0 ? skinWidth : area.right - 2 * m_margin - area.left;
+    const int height = skinHeight >= 0 ? skinHeight : area.bottom - 2 * m_margin - area.top;
+    const int x = skinX >= 0       ? skinX
+                  : skinWidth >= 0 ? area.left + (area.right - area.left - width) / 2
+                                   : area.left + m_margin;
+    const int y = skinY >= 0        ? skinY
+                  : skinHeight >= 0 ? area.top + (area.bottom - area.top - height) / 2
+                                    : area.top + m_margin;
+    if (m_transparent)
+        TransparentImage(dc, x, y, width, height, source, 0, 0, info.bmWidth, info.bmHeight, key);
+    else
+        StretchBlt(dc, x, y, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+}
+
 void CButtonOwnDrawImage::DrawImage(HDC dc, const RECT& area, bool pressed) {
     int skinWidth = -1, skinHeight = -1, skinX = -1, skinY = -1, r = -1, g = -1, b = -1;
     const HBITMAP bitmap = GetImage(pressed, skinWidth, skinHeight, skinX, skinY, r, g, b);
@@ -274,18 +291,7 @@ void CButtonOwnDrawImage::DrawImage(HDC dc, const RECT& area, bool pressed) {
     const BitmapSource source(bitmap);
     const COLORREF key = source.KeyColour(r, g, b);
     if (m_stretch) {
-        const int width = skinWidth >= 0 ? skinWidth : area.right - 2 * m_margin - area.left;
-        const int height = skinHeight >= 0 ? skinHeight : area.bottom - 2 * m_margin - area.top;
-        const int x = skinX >= 0       ? skinX
-                      : skinWidth >= 0 ? area.left + (area.right - area.left - width) / 2
-                                       : area.left + m_margin;
-        const int y = skinY >= 0        ? skinY
-                      : skinHeight >= 0 ? area.top + (area.bottom - area.top - height) / 2
-                                        : area.top + m_margin;
-        if (m_transparent)
-            TransparentImage(dc, x, y, width, height, source.dc(), 0, 0, info.bmWidth, info.bmHeight, key);
-        else
-            StretchBlt(dc, x, y, width, height, source.dc(), 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+        DrawStretchedImage(dc, area, source.dc(), info, key, skinWidth, skinHeight, skinX, skinY);
         return;
     }
     const int x = (area.right - info.bmWidth - area.left) / 2;

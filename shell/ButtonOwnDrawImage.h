@@ -90,6 +90,11 @@ public:
     bool HasText() const { return m_text; }
 
 protected:
+    // The image stretched to the skin's size and place where it gives them, else to the item less the
+    // margin; transparent with the key colour, or copied.
+    void DrawStretchedImage(plat::ui::HDC dc, const plat::ui::RECT& area, plat::ui::HDC source,
+                            const plat::ui::BITMAP& info, plat::ui::COLORREF key, int skinWidth,
+                            int skinHeight, int skinX, int skinY) const;
     virtual void LoadImagesChild() {}
     virtual void StatusChangedChild() {}
     virtual void GetConfigFromXMLChild() {}
