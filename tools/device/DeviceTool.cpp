@@ -27,6 +27,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddActionCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
+    AddPlacesCommands(tool);
     AddResetCommand(tool);
     return tool;
 }
