@@ -103,9 +103,12 @@ void CMessageMgr::SendMail(const std::wstring& to, const std::wstring& subject, 
         return;
     }
 
+    // Each call on a line of its own: the debug line's number tells which one failed.
     std::unique_ptr<plat::MsgSession> session;
+    if (Failed(plat::MsgLogon(session)))
+        return;
     std::unique_ptr<plat::MsgStoreTable> table;
-    if (Failed(plat::MsgLogon(session)) || Failed(session->OpenStoreTable(table)))
+    if (Failed(session->OpenStoreTable(table)))
         return;
     // One row per query: the rows before the chosen position, then the store itself. A negative
     // position names no store.
@@ -120,24 +123,31 @@ void CMessageMgr::SendMail(const std::wstring& to, const std::wstring& subject, 
     }
 
     std::unique_ptr<plat::MsgStore> store;
-    plat::MsgProperty folderId;
-    std::unique_ptr<plat::MsgFolder> folder;
-    std::unique_ptr<plat::MsgMessage> message;
-    if (Failed(session->OpenStore(*storeId, store)) ||
-        Failed(store->GetProperty(plat::kPropOutgoingFolder, folderId)) ||
-        Failed(folderId.Bytes() ? plat::kMsgOk : plat::kMsgErrNotFound) ||
-        Failed(store->OpenFolder(*folderId.Bytes(), folder)) || Failed(folder->CreateMessage(message)))
+    if (Failed(session->OpenStore(*storeId, store)))
         return;
-
+    plat::MsgProperty folderId;
+    if (Failed(store->GetProperty(plat::kPropOutgoingFolder, folderId)))
+        return;
+    std::unique_ptr<plat::MsgFolder> folder;
+    if (Failed(folderId.Bytes() ? store->OpenFolder(*folderId.Bytes(), folder)
+                                : plat::kMsgErrInvalidArgument))
+        return;
+    std::unique_ptr<plat::MsgMessage> message;
+    if (Failed(folder->CreateMessage(message)))
+        return;
+    if (Failed(message->SetRecipients(RecipientRows(recipients))))
+        return;
     const plat::MsgPropertyRow properties{{plat::kPropMessageFlags, kMailFlags},
                                           {plat::kPropMessageStatus, kMailStatus},
                                           {plat::kPropSubject, subject}};
-    if (Failed(message->SetRecipients(RecipientRows(recipients))) ||
-        Failed(message->SetProperties(properties)))
+    if (Failed(message->SetProperties(properties)))
         return;
     std::unique_ptr<plat::MsgStream> stream;
-    if (Failed(message->OpenPropertyStream(plat::kPropBody, stream)) ||
-        Failed(stream->Write(BodyBytes(body))) || Failed(stream->Commit()))
+    if (Failed(message->OpenPropertyStream(plat::kPropBody, stream)))
+        return;
+    if (Failed(stream->Write(BodyBytes(body))))
+        return;
+    if (Failed(stream->Commit()))
         return;
     Failed(message->Submit());
 }
@@ -171,8 +181,10 @@ void CMessageMgr::SendSms(const std::wstring& number, const std::wstring& text) 
 
 void CMessageMgr::GetMailAccounts(std::vector<std::wstring>& accounts) {
     std::unique_ptr<plat::MsgSession> session;
+    if (Failed(plat::MsgLogon(session)))
+        return;
     std::unique_ptr<plat::MsgStoreTable> table;
-    if (Failed(plat::MsgLogon(session)) || Failed(session->OpenStoreTable(table)))
+    if (Failed(session->OpenStoreTable(table)))
         return;
     for (;;) {
         std::optional<plat::MsgPropertyRow> row;
@@ -184,9 +196,10 @@ void CMessageMgr::GetMailAccounts(std::vector<std::wstring>& accounts) {
             return;
         }
         std::unique_ptr<plat::MsgStore> store;
+        if (Failed(session->OpenStore(*storeId, store)))
+            return;
         plat::MsgProperty name;
-        if (Failed(session->OpenStore(*storeId, store)) ||
-            Failed(store->GetProperty(plat::kPropDisplayName, name)))
+        if (Failed(store->GetProperty(plat::kPropDisplayName, name)))
             return;
         accounts.push_back(name.Text() ? *name.Text() : std::wstring());
     }

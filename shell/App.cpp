@@ -115,7 +115,7 @@ void CApp::InstallHooks() {
             return;
         }
         s_mainWindow->RunOnGuiThread([text, caption] {
-            VornUtils::ShowBox(text, caption, VornUtils::kBoxOk | VornUtils::kBoxIconInformation);
+            VornUtils::ShowBox(text, caption, VornUtils::kBoxOk | VornUtils::kBoxIconError);
         });
     };
     hooks.getText = [](const std::wstring& key) { return CTranslator::GetInstance()->GetText(key); };
