@@ -3,6 +3,7 @@
 #include "platform/device/MessagingState.h"
 
 #include <memory>
+#include <mutex>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
@@ -54,24 +55,38 @@ bool InsertStore(DeviceDb& db, const MailStoreInfo& store) {
     return insert.Run();
 }
 
-// The device's database with the messaging tables; null when it cannot be opened or given them.
+bool CreateTables(DeviceDb& db) {
+    return db.Transaction([&] {
+        if (!db.Exec(kOutboxSchema))
+            return false;
+        if (TableExists(db, "mail_stores"))
+            return true;
+        if (!db.Exec(kStoresSchema))
+            return false;
+        for (const wchar_t* name : kFreshStores)
+            if (!InsertStore(db, MailStoreInfo{0, name, true, true}))
+                return false;
+        return true;
+    });
+}
+
+std::mutex s_preparedLock;
+std::weak_ptr<DeviceDb> s_prepared; // guarded by s_preparedLock: the connection given the tables
+
+// The device's database with the messaging tables; null when it cannot be opened or given them. The
+// tables are made once per connection: after that a send's reads take no write lock, and only its one
+// write can meet the database's busy wait.
 std::shared_ptr<DeviceDb> MessagingDb() {
     std::shared_ptr<DeviceDb> db = DeviceDb::Shared();
     if (!db)
         return nullptr;
-    const bool ready = db->Transaction([&] {
-        if (!db->Exec(kOutboxSchema))
-            return false;
-        if (TableExists(*db, "mail_stores"))
-            return true;
-        if (!db->Exec(kStoresSchema))
-            return false;
-        for (const wchar_t* name : kFreshStores)
-            if (!InsertStore(*db, MailStoreInfo{0, name, true, true}))
-                return false;
-        return true;
-    });
-    return ready ? db : nullptr;
+    std::lock_guard lock(s_preparedLock);
+    if (s_prepared.lock() == db)
+        return db;
+    if (!CreateTables(*db))
+        return nullptr;
+    s_prepared = db;
+    return db;
 }
 
 MailStoreInfo ReadStore(const DbStatement& row) {
