@@ -78,6 +78,18 @@ TEST_F(MessagingCommandsTest, OutboxShowsWhatWasSentOldestFirst) {
     EXPECT_EQ(run({"outbox"}).out, "Nothing sent.\n");
 }
 
+TEST_F(MessagingCommandsTest, TheOfficeExampleImportsWithItsMailAndSmsStartActions) {
+    const auto example = std::filesystem::path(TVX_SOURCE_DIR) / "docs/examples/office-messages.xml";
+    const auto imported = run({"places", "import", example.string()});
+    ASSERT_EQ(imported.code, 0) << imported.err;
+    const auto listed = run({"places"});
+    for (const char* expected :
+         {"place 1 \"Office\"", "LACs: 20", "period \"All day\" 00:00-00:00",
+          "start send mail: -1, every day, \"boss@work.example; me@home.example\", \"Arrived\"",
+          "start send SMS: -1, every day, \"+34600111222\", \"At work\""})
+        EXPECT_NE(listed.out.find(expected), std::string::npos) << expected << "\n" << listed.out;
+}
+
 TEST_F(MessagingCommandsTest, BadArgumentsExitTwoWithTheUsage) {
     const std::vector<std::vector<std::string>> lines{
         {"mail"},
