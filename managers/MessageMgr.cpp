@@ -3,6 +3,7 @@
 // call ends the attempt with one debug line, and the user sees nothing but the missing-store box.
 #include "managers/MessageMgr.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
