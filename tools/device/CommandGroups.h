@@ -15,5 +15,6 @@ void AddActionCommands(DeviceTool& tool);
 void AddPluginCommands(DeviceTool& tool);
 void AddScreenshotCommand(DeviceTool& tool);
 void AddPlacesCommands(DeviceTool& tool);
+void AddInputCommands(DeviceTool& tool);
 
 } // namespace tvx::device

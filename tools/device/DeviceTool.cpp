@@ -27,6 +27,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddActionCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
+    AddInputCommands(tool);
     AddPlacesCommands(tool);
     AddResetCommand(tool);
     return tool;
