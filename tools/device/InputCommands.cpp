@@ -90,27 +90,39 @@ public:
         return std::nullopt;
     }
 
+    enum class Closing { Fails, ProgramMayEnd };
+    // What Ask gives when the program ended before it answered, and Closing allows it.
+    static constexpr std::int64_t kProgramEnded = -1;
+
     // Sends the request and waits for the program's answer of its kind: its wParam, or an exit code.
-    std::variant<std::int64_t, int> Ask(const InstanceRecord& request) {
+    std::variant<std::int64_t, int> Ask(const InstanceRecord& request, Closing closing = Closing::Fails) {
         if (!m_client->send(request))
             return m_context.Fail("the program closed the connection");
         for (;;) {
             const auto reply = m_client->receive(kAnswerWait);
             if (reply.status == InstanceClient::Reply::Status::TimedOut)
                 return m_context.Fail("the program did not answer");
-            if (reply.status == InstanceClient::Reply::Status::Closed)
+            if (reply.status == InstanceClient::Reply::Status::Closed) {
+                if (closing == Closing::ProgramMayEnd && !DeviceFolderState::IsProgramRunning())
+                    return kProgramEnded;
                 return m_context.Fail("the program closed the connection");
+            }
             // Other records (a plug-in's, say) are not ours.
             if (reply.record.kind == request.kind)
                 return reply.record.wParam;
         }
     }
 
-    // Sends input and waits until the program has handled it.
+    // Sends input and waits until the program has handled it. Input that ends the program (the OK of
+    // a fatal box) is handled too: the program closes the connection as it goes, without an answer.
     int Input(InstanceInput input, std::int64_t wParam, std::int64_t lParam, const std::string& refusal) {
-        auto answer = Ask(InstanceRecord::InputRecord(input, wParam, lParam));
+        auto answer = Ask(InstanceRecord::InputRecord(input, wParam, lParam), Closing::ProgramMayEnd);
         if (const int* code = std::get_if<int>(&answer))
             return *code;
+        if (std::get<std::int64_t>(answer) == kProgramEnded) {
+            m_context.out << "The program ended." << std::endl;
+            return kExitOk;
+        }
         return std::get<std::int64_t>(answer) == 1 ? kExitOk : m_context.Fail(refusal);
     }
 
