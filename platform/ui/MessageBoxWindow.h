@@ -22,6 +22,7 @@ public:
 private:
     bool create();
     void layout(int& width, int& height);
+    static std::wstring breakLongWords(HDC dc, const std::wstring& text, int width);
     void paint();
     void askResponder();
     void finish(int answer);
@@ -31,6 +32,7 @@ private:
 
     HWND m_owner;
     std::wstring m_text;
+    std::wstring m_shownText; // m_text with the breaks that make it fit the box
     std::wstring m_caption;
     UINT m_type;
     std::vector<int> m_buttons; // left to right

@@ -163,5 +163,20 @@ TEST_F(MessageBoxTest, EveryBoxWritesOneLineToStandardError) {
     }
 }
 
+TEST_F(MessageBoxTest, AWordWiderThanTheBoxIsBrokenOntoLinesOfItsOwn) {
+    int height = 0;
+    SetMessageBoxResponder([&](const MessageBoxInfo& info) {
+        RECT rect;
+        EXPECT_TRUE(GetWindowRect(info.box, rect));
+        height = rect.height();
+        return IDOK;
+    });
+    MessageBox({}, L"Error reading texts file", L"Tavrenolix", MB_OK | MB_ICONERROR);
+    const int oneLine = height;
+    MessageBox({}, L"Error reading texts file \\Program\\Files\\Tavrenolix\\traductions\\en.xml",
+               L"Tavrenolix", MB_OK | MB_ICONERROR);
+    EXPECT_GT(height, oneLine) << "the path is shown whole, not cut at the box's edge";
+}
+
 } // namespace
 } // namespace plat::ui::test
