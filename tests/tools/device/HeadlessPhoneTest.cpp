@@ -164,6 +164,10 @@ TEST_P(StartupFaultTest, TheBoxIsOnStandardErrorTheScreenshotAndTheToolAndAnswer
     EXPECT_EQ(boxes.code, 0) << boxes.err;
     EXPECT_NE(boxes.out.find(fault.boxText), std::string::npos) << boxes.out;
     EXPECT_NE(boxes.out.find("[OK]"), std::string::npos) << boxes.out;
+    // The screen is there for a person while the box waits.
+    if (auto shown = screenshot("running-box.png")) {
+        EXPECT_TRUE(ShowsABox(*shown));
+    }
     const std::string errors = programErrors();
     EXPECT_NE(errors.find(fault.boxText), std::string::npos) << errors;
 
