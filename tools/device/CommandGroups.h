@@ -16,5 +16,6 @@ void AddPluginCommands(DeviceTool& tool);
 void AddScreenshotCommand(DeviceTool& tool);
 void AddMessagingCommands(DeviceTool& tool);
 void AddPlacesCommands(DeviceTool& tool);
+void AddInputCommands(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -28,6 +28,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddMessagingCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
+    AddInputCommands(tool);
     AddPlacesCommands(tool);
     AddResetCommand(tool);
     return tool;
