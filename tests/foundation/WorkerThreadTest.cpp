@@ -322,6 +322,7 @@ TEST_F(WorkerThreadTest, DrainingStopGivesUpOnAQueueThatDoesNotEmpty) {
 struct StuckCommand {
     plat::Event entered{true, false};
     plat::Event cancelled{true, false};
+    plat::Event left{true, false};
     std::mutex lock;
     std::condition_variable released;
     bool release = false; // guarded by lock
@@ -348,6 +349,7 @@ protected:
         m_stuck.released.wait(lock, [this] { return m_stuck.release; });
         m_stuck.ranInADestroyedWorker = m_stuck.workerDestroyed.load();
         ++m_steps;
+        m_stuck.left.Set();
     }
     void TimeoutCommand(int) override { ++m_steps; }
 
@@ -381,6 +383,7 @@ TEST_F(WorkerThreadTest, StopAbandonsACommandThatNeverEnds) {
     }
     stuck.released.notify_all();
     deleter.join();
+    stuck.left.Wait();
     EXPECT_FALSE(stuck.ranInADestroyedWorker);
 }
 
