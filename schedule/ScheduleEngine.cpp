@@ -68,7 +68,8 @@ std::wstring NoPeriodText(int placeId) {
 } // namespace
 
 CScheduleEngine::CScheduleEngine()
-    : WorkerThread(kStopFinishCurrent, 0), m_actions(std::make_unique<CPeriodActions>()) {
+    : WorkerThread(kStopFinishCurrent, 0),
+      m_actions(std::make_unique<CPeriodActions>(CScheduleEngineHooks::PeriodActionHooks())) {
     s_instance = this;
     if (CMgr* location = CMgr::GetMgr(CMgr::kIdLocation))
         m_listeningLocation = location->AddStatusListener(this);

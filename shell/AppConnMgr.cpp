@@ -85,6 +85,15 @@ void CAppConnMgr::StartScheduleEngine() {
         window->RunOnGuiThread(std::move(work));
     };
     hooks.refreshPlaceButton = [window = m_mainWindow.get()] { window->RefreshPlace(); };
+    // A period's start or end reaches the place texts for the plug-in (any thread) and repaints the place
+    // on the GUI thread.
+    hooks.periodActions.setCurrentPlace = [window = m_mainWindow.get()](const std::wstring& place,
+                                                                        const std::wstring& period) {
+        window->SetCurrentPlace(place, period);
+    };
+    hooks.periodActions.refreshPlace = [window = m_mainWindow.get()] {
+        window->RunOnGuiThread([window] { window->RefreshPlace(); });
+    };
     CScheduleEngineHooks::Install(std::move(hooks));
     m_scheduleEngine = std::make_unique<CScheduleEngine>();
     m_mainWindow->AddTimerListener(m_scheduleEngine.get());
