@@ -253,6 +253,11 @@ void CScheduleEngine::ArmMidnightRestart() {
 }
 
 void CScheduleEngine::ArmNextStart(int placeId) {
+    {
+        // No period now: a forgotten one found later is a new start, with its actions.
+        std::lock_guard lock(m_stateLock);
+        m_forgottenPeriodId = CStrPeriod::kNoId;
+    }
     CStrPeriod next;
     if (FindNextPeriod(next, placeId))
         SetPeriodNotification(kNotifyStart, next.GetBegin().hour, next.GetBegin().minute);
@@ -347,6 +352,11 @@ void CScheduleEngine::Notify(int receiverId, int value) {
     }
     if (receiverId != CMgr::kReceiverSchedule || IsManualMode())
         return;
+    {
+        // The clock reached a period's bound: what starts now starts with its actions.
+        std::lock_guard lock(m_stateLock);
+        m_forgottenPeriodId = CStrPeriod::kNoId;
+    }
     if (value == kNotifyStart && RestartWholeDayPeriod())
         return;
     if (value == kNotifyEnd)
