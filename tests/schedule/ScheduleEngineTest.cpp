@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,12 +18,15 @@
 
 #include "FakePhoneMgr.h"
 #include "ScheduleTestFixture.h"
+#include "data/StrAction.h"
 #include "data/StrLAC.h"
+#include "data/TableActions.h"
 #include "data/TableLAC.h"
 #include "foundation/Mgr.h"
 #include "foundation/Settings.h"
 #include "platform/core/Event.h"
 #include "platform/core/Format.h"
+#include "platform/device/SoundSettings.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -628,6 +632,38 @@ TEST_F(ScheduleEngineTest, WithoutARunnerTheEngineRunsThePeriodsActionsItself) {
         if (event.category == CMgr::kCategorySchedule)
             entries.push_back(event.resume);
     EXPECT_EQ(entries, std::vector<std::wstring>{L"start Home Morning"});
+}
+
+// The engine's own period actions: a whole-day period's Monday-only action runs when Monday begins,
+// though the period was entered on Sunday and never ends.
+TEST_F(ScheduleEngineTest, AWholeDayPeriodsMondayActionRunsAtMondaysMidnight) {
+    constexpr int kOnlyMonday = 11111100; // every day's digit 1 but Monday's, enabled
+    const std::wstring tone = L"\\Sounds\\monday.wav";
+    CScheduleEngineHooks::Install({});
+    int allDay = CStrPeriod::kNoId;
+    for (const auto& [id, name] : m_periodNames)
+        if (name == L"All day")
+            allDay = id;
+    CStrAction ringTone;
+    ringTone.SetId(CStrAction::kKindRingTone);
+    ringTone.SetIdPeriod(allDay);
+    ringTone.SetType(CStrAction::kMomentStart);
+    ringTone.SetIntOp2(kOnlyMonday);
+    ringTone.SetSzOp1(tone);
+    m_db->GetActions()->Insert(ringTone);
+
+    m_hooks.Clock().SetLocalTime({2023, 12, 0, 31, 23, 0, 0, 0}); // Sunday
+    Run(Cell(kHomeCell));
+    Run(Cell(kUnknownCell));
+    ASSERT_EQ(CurrentName(), L"All day");
+    EXPECT_NE(plat::RingToneFile(), tone); // skipped on Sunday
+    m_hooks.Clock().SetLocalTime({2024, 1, 1, 1, 0, 0, 0, 0}); // Monday
+    ASSERT_NO_FATAL_FAILURE(Run(Timer(7, 1)));
+    // The ring tone is set on a thread of its own.
+    for (int attempt = 0; attempt < 500 && plat::RingToneFile() != tone; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(plat::RingToneFile(), tone);
+    EXPECT_EQ(Armed(), L"start 00:00 +1");
 }
 
 // The location settles before the engine is made (the phone's first read, a SIM that waited for its
