@@ -180,8 +180,11 @@ TEST_F(StateBrokerTest, AnAbandonedReaderOutlivesTheBrokerSafely) {
     public:
         void OnBrokerEvent(const uint8_t*) override {
             entered.Set();
-            std::unique_lock lock(m_lock);
-            m_released.wait(lock, [this] { return m_release; });
+            {
+                std::unique_lock lock(m_lock);
+                m_released.wait(lock, [this] { return m_release; });
+            }
+            // The last touch of this object: the test may destroy it once told.
             left.set_value();
         }
         void Release() {
