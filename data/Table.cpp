@@ -105,11 +105,19 @@ CTable::CTable(CDB* db, std::wstring name) : m_db(db), m_name(std::move(name)) {
 
 CTable::~CTable() = default;
 
-std::unique_lock<std::recursive_mutex> CTable::Lock() const {
+std::unique_lock<CDbLock> CTable::Lock() const {
     if (m_db == nullptr) {
         throw CExceptionDB(L"Table without database object");
     }
-    return std::unique_lock<std::recursive_mutex>(m_db->GetLock());
+    return std::unique_lock<CDbLock>(m_db->GetLock());
+}
+
+void CTable::ShowWhenUnlocked(std::function<void()> box) const {
+    if (m_db == nullptr) {
+        box();
+        return;
+    }
+    m_db->GetLock().ShowWhenReleased(std::move(box));
 }
 
 DbVolume& CTable::Volume() const {
@@ -279,9 +287,10 @@ void CTable::UpdateRow(CStrBase& record, const std::vector<PropValue>& values, c
     }
     if (Volume().writeProps(m_handle, oid, values) == 0) {
         const std::uint32_t error = DbVolume::lastError();
-        // The box waits for the user: other threads may use the tables meanwhile.
-        guard.unlock();
-        CExceptionDB(shownError.empty() ? std::wstring(WriteErrorName(error)) : shownError).Show();
+        // The box waits for the user: other threads may use the tables meanwhile, so it shows only once
+        // every level of the lock is released, a caller's transaction included.
+        std::wstring text = shownError.empty() ? std::wstring(WriteErrorName(error)) : shownError;
+        ShowWhenUnlocked([text = std::move(text)] { CExceptionDB(text).Show(); });
         ThrowNotFoundKey(identifyingValue);
     }
     TraceLog(kTraceDetail, L"Registro modificado correctamente");

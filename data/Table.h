@@ -2,11 +2,13 @@
 // it on first open, writes, rewrites and deletes rows, and turns the store's error codes into CExceptionDB.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "data/DbLock.h"
 #include "data/StrBase.h"
 #include "platform/propdb/DbVolume.h"
 
@@ -66,7 +68,9 @@ public:
 
 protected:
     // The database object's lock: it guards the volume, every table and every cache.
-    std::unique_lock<std::recursive_mutex> Lock() const;
+    std::unique_lock<CDbLock> Lock() const;
+    // Shows box once the database lock is released at every level (at once when it is not held).
+    void ShowWhenUnlocked(std::function<void()> box) const;
     plat::db::DbVolume& Volume() const;
 
     // Creates this table's database; a failure goes through OnCreateError.

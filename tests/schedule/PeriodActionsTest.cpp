@@ -164,6 +164,32 @@ TEST_F(PeriodActionsTest, StartResetRunsOncePerPeriodAndDay) {
     EXPECT_EQ(m_applied.Count(), 2u);
 }
 
+// A period started again the same day (the program restarted inside it, an evaluation after an edit)
+// must not send its messages twice; the device states may be set again.
+TEST_F(PeriodActionsTest, MessageStartActionsGoOncePerPeriodAndDay) {
+    AddManagers({CMgr::kIdWifi});
+    AddAction(CStrAction::kKindSendSms, kStart, 0, 0, L"+34600");
+    AddAction(CStrAction::kKindSendMail, kStart, 0, 0, L"a@b.c");
+    AddAction(CStrAction::kKindWifi, kStart, 1);
+    int sms = 0;
+    int mails = 0;
+    CPeriodActions::Hooks hooks;
+    hooks.sendSms = [&](const std::wstring&, const std::wstring&) { ++sms; };
+    hooks.sendMail = [&](const std::wstring&, const std::wstring&, const std::wstring&, int) { ++mails; };
+    auto runStart = [&] {
+        auto actions = MakeActions(hooks);
+        actions->StartPeriod(false, m_periodId);
+        m_hooks.PumpUntil([&] { return actions->IsIdle() && AllIdle(); });
+    };
+    runStart();
+    runStart();
+    EXPECT_EQ(std::pair(sms, mails), std::pair(1, 1));
+    m_hooks.PumpUntil([&] { return m_applied.Count() >= 2; });
+    m_hooks.Clock().SetLocalTime(kTuesday);
+    runStart();
+    EXPECT_EQ(std::pair(sms, mails), std::pair(2, 2));
+}
+
 TEST_F(PeriodActionsTest, AbsentPiecesAreSkippedWithAnEntry) {
     AddAction(CStrAction::kKindWifi, kStart, 1);
     AddAction(CStrAction::kKindSendMail, kStart, 0, 0, L"a@b.c");
