@@ -1,8 +1,9 @@
 // Registers the system's window classes once per process.
 #include "platform/ui/SystemClasses.h"
 
-#include "platform/ui/ButtonControl.h"
 #include "platform/ui/ShellKeys.h"
+#include "platform/ui/controls/ButtonControl.h"
+#include "platform/ui/controls/StaticControl.h"
 
 #include <mutex>
 
@@ -12,6 +13,7 @@ void EnsureSystemClasses() {
     static std::once_flag once;
     std::call_once(once, [] {
         ButtonControl::Register();
+        StaticControl::Register();
         ShellKeys::Install();
     });
 }
