@@ -4,6 +4,7 @@
 #include "platform/ui/ShellKeys.h"
 #include "platform/ui/controls/ButtonControl.h"
 #include "platform/ui/controls/StaticControl.h"
+#include "platform/ui/dialogs/DialogWindow.h"
 
 #include <mutex>
 
@@ -14,6 +15,7 @@ void EnsureSystemClasses() {
     std::call_once(once, [] {
         ButtonControl::Register();
         StaticControl::Register();
+        DialogWindow::Register();
         ShellKeys::Install();
     });
 }
