@@ -12,13 +12,11 @@
 #include "platform/instance/InstanceServer.h"
 #include "platform/ui/RemotePluginWindows.h"
 #include "platform/ui/WindowTypes.h"
+#include "windows/HInstance.h"
 
 class CWindowMain;
 class INotify;
 class CRegistrySettings;
-
-// The module instance the entry is given; stored and handed on, never interpreted.
-using HINSTANCE = std::uintptr_t;
 
 class CApp {
 public:

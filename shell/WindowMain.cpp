@@ -22,15 +22,16 @@
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
+#include "shell/App.h"
 #include "shell/AppMessages.h"
-#include "shell/ButtonBT.h"
-#include "shell/ButtonBand.h"
-#include "shell/ButtonConnections.h"
-#include "shell/ButtonOwnCurrentLocation.h"
-#include "shell/ButtonPhone.h"
-#include "shell/ButtonSpeaker.h"
-#include "shell/ButtonWifi.h"
 #include "skin/ImageCache.h"
+#include "windows/ButtonBT.h"
+#include "windows/ButtonBand.h"
+#include "windows/ButtonConnections.h"
+#include "windows/ButtonOwnCurrentLocation.h"
+#include "windows/ButtonPhone.h"
+#include "windows/ButtonSpeaker.h"
+#include "windows/ButtonWifi.h"
 
 using namespace plat::ui;
 

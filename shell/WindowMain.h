@@ -16,13 +16,13 @@
 #include "foundation/OwnNotifications.h"
 #include "platform/core/SystemTime.h"
 #include "platform/ui/Menu.h"
-#include "shell/BaseWindow.h"
-#include "shell/HelpSupport.h"
 #include "skin/BarBatteryConfigXML.h"
 #include "skin/BarSignalConfigXML.h"
 #include "skin/SkinPositionFont.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinXML.h"
+#include "windows/BaseWindow.h"
+#include "windows/HelpSupport.h"
 
 class CButtonOwnDrawImage;
 class CMgr;

@@ -19,9 +19,9 @@
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
-#include "shell/ButtonDrawing.h"
-#include "shell/ButtonOwnCurrentLocation.h"
 #include "skin/ImageCache.h"
+#include "windows/ButtonDrawing.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 
 using namespace plat::ui;
 using button_drawing::DrawingObjects;

@@ -32,7 +32,7 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "shell/AppConnMgr.h"
-#include "shell/ButtonOwnCurrentLocation.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 #include "shell/WindowMain.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
-#include "shell/ButtonOwnCurrentLocation.h"
-#include "shell/ButtonOwnDrawImage.h"
+#include "windows/ButtonOwnCurrentLocation.h"
+#include "windows/ButtonOwnDrawImage.h"
 #include "skin/ImageCache.h"
 
 namespace {
