@@ -32,8 +32,8 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "shell/AppConnMgr.h"
-#include "windows/ButtonOwnCurrentLocation.h"
 #include "shell/WindowMain.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
+#include "skin/ImageCache.h"
 #include "windows/ButtonOwnCurrentLocation.h"
 #include "windows/ButtonOwnDrawImage.h"
-#include "skin/ImageCache.h"
 
 namespace {
 
