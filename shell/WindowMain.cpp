@@ -676,8 +676,10 @@ LRESULT CWindowMain::OnInitMenuPopup(HWND, UINT, WPARAM wParam, LPARAM) {
     auto* location = dynamic_cast<CRilMgr*>(CMgr::GetMgr(CMgr::kIdLocation));
     CScheduleEngine* engine = CScheduleEngine::Existing();
     const bool known = location && location->IsLocationKnown();
-    set(kAddPlace, !known);
-    set(kAssignPlace, !known);
+    // Without coverage (key 0) there is no location to add or assign.
+    const bool covered = location && location->GetLocationKey() != 0;
+    set(kAddPlace, covered && !known);
+    set(kAssignPlace, covered && !known);
     set(kSchedulePlace, known);
     bool periodNow = false;
     if (known && engine) {
