@@ -66,7 +66,8 @@ public:
     ~CRilMgr() override;
 
     static CRilMgr* GetInstance();
-    // The main window installs what invalidates it and its strips; empty: nothing to repaint.
+    // The main window installs what invalidates it and its strips; empty: nothing to repaint. Waits for
+    // calls of the previous hook in progress on other threads, so its owner may go once this returns.
     static void SetIndicatorHook(IndicatorHook hook);
 
     void Initialize() override;
