@@ -258,10 +258,15 @@ HBITMAP CButtonOwnCurrentLocation::GetPlaceImage(bool, int& width, int& height, 
         m_placeBitmap = m_unknownBitmap;
         return m_placeBitmap;
     }
-    const std::wstring image = GetPlace().GetImage();
+    const CStrPlace place = GetPlace();
+    const std::wstring image = place.GetImage();
     m_placeBitmap = image.empty() ? HBITMAP{} : LoadImageCached(image);
     if (!m_placeBitmap) {
-        VornUtils::ProcesarError(Text(L"ERROR CURRENT PLACE NOT FOUND"), image);
+        // Never a box from painting: closing it would repaint and bring it back at once. An imported
+        // place may have no image at all.
+        if (m_imageFaultsLogged.emplace(place.GetKey(), image).second)
+            VornUtils::LogFormateado(kTraceError, L"CButtonOwnCurrentLocation::GetPlaceImage: %s",
+                                     plat::Format(Text(L"ERROR CURRENT PLACE NOT FOUND"), image));
         m_placeBitmap = m_unknownBitmap;
     }
     return m_placeBitmap;

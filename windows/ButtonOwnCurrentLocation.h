@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "data/StrPlace.h"
 #include "skin/ButtonText.h"
@@ -87,6 +89,8 @@ private:
 
     plat::ui::HBITMAP m_placeBitmap;   // owned by the image cache
     plat::ui::HBITMAP m_unknownBitmap; // owned by the image cache
+    // The places (key and image name) whose image could not be shown and was logged; painting thread.
+    std::set<std::pair<int, std::wstring>> m_imageFaultsLogged;
     CSkinImage m_placeImage;
     CSkinImage m_backgroundImage;
     CButtonText m_lacText;

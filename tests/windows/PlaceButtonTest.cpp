@@ -230,14 +230,21 @@ TEST_F(PlaceButtonTest, ALocationNamingAMissingPlaceShowsTheUnknownImageWithoutT
     EXPECT_NO_THROW(Paint());
 }
 
-TEST_F(PlaceButtonTest, AMissingIconIsReportedAndShowsTheUnknownImage) {
-    const int lost = AddPlace(L"Lost", L"h21_missing.png");
-    BindLac(kHomeLac, lost);
-    MoveTo(kHomeCell, kHomeLac);
+// Closing a box repaints the button: painting must never show one.
+TEST_F(PlaceButtonTest, APlaceWithoutAShowableIconShowsTheUnknownImageAndNoBox) {
+    int lac = kHomeLac;
+    for (const wchar_t* image : {L"", L"h21_missing.png"}) {
+        ShellEnvironment::ClearBoxes();
+        BindLac(++lac, AddPlace(L"Lost", image));
+        MoveTo(kHomeCell, lac);
 
-    int w, h, x, y;
-    EXPECT_EQ(m_button->GetPlaceImage(false, w, h, x, y), LoadImageCached(L"unknown.png"));
-    EXPECT_EQ(ShellEnvironment::Boxes().size(), 1u);
+        for (int repaint = 0; repaint < 3; ++repaint) {
+            Paint();
+            int w, h, x, y;
+            EXPECT_EQ(m_button->GetPlaceImage(false, w, h, x, y), LoadImageCached(L"unknown.png")) << image;
+        }
+        EXPECT_TRUE(ShellEnvironment::Boxes().empty()) << image;
+    }
 }
 
 TEST_F(PlaceButtonTest, ALongPlaceNameIsCutToTheCaption) {
