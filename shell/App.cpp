@@ -289,8 +289,9 @@ void CApp::RequestRestart() {
     {
         std::lock_guard lock(s_mainWindowLock);
         if (s_mainWindow) {
-            // A plain close: the main window applies its usual rule to it.
-            s_mainWindow->SetExitFlag(false);
+            // The program's own restart: closed whatever "allow_windows_close_tvx" says, so a faulted run
+            // does not go on.
+            s_mainWindow->SetRestartFlag();
             handle = s_mainWindow->GetHandle();
         }
     }

@@ -496,19 +496,20 @@ LRESULT CWindowMain::OnCloseApp(HWND hwnd) {
 }
 
 LRESULT CWindowMain::OnExit(HWND hwnd) {
-    m_exitFlag = 1;
+    m_exitFlag = kCloseExit;
     if (!PostMessage(hwnd, WM_CLOSE, 0, 0)) {
-        m_exitFlag = 0;
+        m_exitFlag = kClosePlain;
         TraceLog(kTraceError, L"CWindowMain::OnExit: no se pudo pedir el cierre");
     }
     return 0;
 }
 
 LRESULT CWindowMain::OnClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool exitAsked = m_exitFlag != 0;
-    m_exitFlag = 0;
+    const int kind = m_exitFlag.exchange(kClosePlain);
     bool close = false;
-    if (exitAsked) {
+    if (kind == kCloseRestart) {
+        close = true;
+    } else if (kind == kCloseExit) {
         close = AskQuestion(Translate(L"MAIN_PANEL_CONFIRM_CLOSE")) == VornUtils::kAnswerYes;
     } else {
         close = CRegistrySettings::GetInstance()->GetDWORD(Settings::kAllowWindowsCloseTvx) != 0;

@@ -84,7 +84,9 @@ public:
     // Any thread: runs work later on the GUI thread, without waiting for it.
     void RunOnGuiThread(std::function<void()> work);
     // Any thread: a plain close (false) or the user's Exit (true) is what the next WM_CLOSE answers.
-    void SetExitFlag(bool exit) { m_exitFlag = exit ? 1 : 0; }
+    void SetExitFlag(bool exit) { m_exitFlag = exit ? kCloseExit : kClosePlain; }
+    // Any thread: the next WM_CLOSE is the program's own restart, which neither asks nor can be refused.
+    void SetRestartFlag() { m_exitFlag = kCloseRestart; }
     // GUI thread: the window and its buttons stop listening to their managers (at shutdown, before the
     // schedule engine their painting asks goes).
     void StopListening();
@@ -199,7 +201,12 @@ private:
     plat::ui::HBITMAP m_backgroundBitmap;  // owned by the image cache
     plat::ui::HBITMAP m_batteryIconBitmap; // owned by the image cache
     plat::ui::HBITMAP m_signalIconBitmap;  // owned by the image cache
-    std::atomic<int> m_exitFlag{0};
+    // What the next WM_CLOSE is: a close from outside (the setting rules), the user's Exit (asked) or a
+    // restart the program asked for.
+    static constexpr int kClosePlain = 0;
+    static constexpr int kCloseExit = 1;
+    static constexpr int kCloseRestart = 2;
+    std::atomic<int> m_exitFlag{kClosePlain};
     // Owned here, deleted once by the destructor after they stopped listening.
     std::array<CButtonOwnDrawImage*, 9> m_buttons{};
     std::array<CMgr*, 9> m_buttonManagers{};
