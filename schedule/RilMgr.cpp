@@ -229,6 +229,9 @@ void CRilMgr::OnRilResult(uint32_t code, int32_t commandId, const void* data, ui
     }
     if (cellTower)
         ++m_cellTowerReplies;
+    // No coverage: the cell is lost, which is recorded like a move.
+    if (cellTower && code == plat::kRilResultNoCoverage)
+        OnLocation(0, 0);
     // A failure carries no record: it is neither a location nor a level.
     if (code != plat::kRilResultOk)
         return;
@@ -257,6 +260,11 @@ void CRilMgr::OnRilNotify(uint32_t code, const void* data, uint32_t size) {
             OnLocation(static_cast<int>(cellId), static_cast<int>(lac));
     } else if (code == plat::kRilNotifySignalQuality && data != nullptr) {
         StoreSignal(SignalQualityToPercent(data, size));
+    } else if (code == plat::kRilNotifyRegistrationStatus) {
+        // The network is lost: recorded like a move, so the log and the place show it.
+        uint32_t status = 0;
+        if (ReadWord(data, size, 0, status) && status == kRegistrationSearching)
+            OnLocation(0, 0);
     }
 }
 

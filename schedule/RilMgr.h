@@ -54,6 +54,8 @@ public:
     static constexpr int kMaxPercent = 100;
     // The signal level of a record that gives no percentage.
     static constexpr int kSignalUnknown = -1;
+    // The radio's registration status while it looks for a network: the cell is lost.
+    static constexpr uint32_t kRegistrationSearching = 4;
 
     // What the main window repaints after a change: everything, the battery strip or the signal strip.
     enum class Indicator { MainWindow, Battery, Signal };
