@@ -145,7 +145,7 @@ LRESULT CBaseWindow::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KILLFOCUS:
         return OnKillFocus(hwnd, message, wParam, lParam);
     case WM_PAINT:
-        return OnPaint(hwnd, message, wParam, lParam);
+        return Paint(hwnd, message, wParam, lParam);
     case WM_CLOSE:
         return OnClose(hwnd, message, wParam, lParam);
     case WM_DRAWITEM:
@@ -160,6 +160,48 @@ LRESULT CBaseWindow::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return OnInitMenuPopup(hwnd, message, wParam, lParam);
     default:
         return OnMessage(hwnd, message, wParam, lParam);
+    }
+}
+
+namespace {
+
+// A child's rectangle in its parent's client coordinates; empty when it cannot be had.
+RECT ClientRectOfChild(HWND parent, HWND child) {
+    RECT bounds;
+    if (!GetWindowRect(child, bounds))
+        return RECT{};
+    POINT corner{bounds.left, bounds.top};
+    if (!ScreenToClient(parent, corner))
+        return RECT{};
+    return OffsetRectBy(bounds, corner.x - bounds.left, corner.y - bounds.top);
+}
+
+} // namespace
+
+LRESULT CBaseWindow::Paint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MarkChildrenUnderUpdate(hwnd);
+    return OnPaint(hwnd, message, wParam, lParam);
+}
+
+void CBaseWindow::MarkChildrenUnderUpdate(HWND hwnd) {
+    // The invalid part is kept as one rectangle: two small changes far apart make one that covers
+    // children neither of them touched. The window paints all of it without clipping its children, so
+    // every child under it must paint again after it. Marking a child can widen the rectangle again.
+    std::vector<HWND> marked;
+    RECT update;
+    while (GetUpdateRect(hwnd, &update, false)) {
+        bool widened = false;
+        for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (std::find(marked.begin(), marked.end(), child) != marked.end() || !IsWindowVisible(child))
+                continue;
+            if (IntersectRects(ClientRectOfChild(hwnd, child), update).empty())
+                continue;
+            marked.push_back(child);
+            InvalidateRect(child, nullptr, true);
+            widened = true;
+        }
+        if (!widened)
+            break;
     }
 }
 

@@ -143,6 +143,11 @@ protected:
     plat::ui::HWND m_activePopup;
 
 private:
+    // Marks the children under the part about to be painted, then OnPaint: the window paints first and
+    // its children over it.
+    plat::ui::LRESULT Paint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                            plat::ui::LPARAM lParam);
+    static void MarkChildrenUnderUpdate(plat::ui::HWND hwnd);
     plat::ui::LRESULT Dispatch(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                                plat::ui::LPARAM lParam);
     // Shows a handler's fault; a fault while painting is shown once per window and only traced after,

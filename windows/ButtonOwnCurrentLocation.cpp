@@ -143,8 +143,12 @@ void CButtonOwnCurrentLocation::StatusChanged(int, int, int) {
         std::lock_guard lock(m_placeLock);
         const auto [cellId, lac] =
             location != nullptr ? location->GetCellAndLac() : std::pair<int, int>{0, 0};
-        if (m_haveLast && lac == m_lastLac && cellId == m_lastCellId)
+        if (m_haveLast && lac == m_lastLac && cellId == m_lastCellId) {
+            // The place is the same, but the texts may show a pair the manager forgot meanwhile.
+            if (m_drawnCellAndLac != std::pair<int, int>{cellId, lac})
+                InvalidateRect(m_hwnd, nullptr, true);
             return;
+        }
         m_haveLast = true;
         m_lastLac = lac;
         m_lastCellId = cellId;
@@ -355,6 +359,7 @@ CButtonOwnCurrentLocation::LocationLines CButtonOwnCurrentLocation::GetLocationL
     const CScheduleEngine* engine = CScheduleEngine::Existing();
     const bool locked = engine != nullptr && engine->IsLocked() != 0;
     LocationLines lines;
+    lines.cellAndLac = {cellId, lac};
     lines.lac = locked ? Text(L"LAC LOCKED") : Text(L"LAC INTRO") + std::to_wstring(lac);
     lines.cell = locked ? Text(L"CELL LOCKED") : Text(L"CELL INTRO") + std::to_wstring(cellId);
     lines.mode = Text(mode != kModeLac ? L"CELL MODE" : L"LAC MODE");
@@ -366,6 +371,10 @@ CButtonOwnCurrentLocation::LocationLines CButtonOwnCurrentLocation::GetLocationL
 
 void CButtonOwnCurrentLocation::DrawTexts(HDC dc, const RECT& area, int placeWidth) {
     const LocationLines lines = GetLocationLines();
+    {
+        std::lock_guard lock(m_placeLock);
+        m_drawnCellAndLac = lines.cellAndLac;
+    }
     const int right = area.right;
     const int bottom = area.bottom;
     const int leftEnd = right / 2 - placeWidth / 2 - kTextGap;

@@ -48,6 +48,7 @@ public:
         std::wstring lock;
         bool lacRed = false;
         bool cellRed = false;
+        std::pair<int, int> cellAndLac{0, 0}; // what the lines were made of
     };
     static LocationLines GetLocationLines();
 
@@ -80,9 +81,12 @@ private:
 
     std::mutex m_refreshLock; // held for a whole refresh, taken before m_placeLock
     mutable std::mutex m_placeLock;
-    bool m_haveLast = false;   // guarded by m_placeLock: the first report always refreshes
-    int m_lastLac = 0;         // guarded by m_placeLock
-    int m_lastCellId = 0;      // guarded by m_placeLock
+    bool m_haveLast = false; // guarded by m_placeLock: the first report always refreshes
+    int m_lastLac = 0;       // guarded by m_placeLock
+    int m_lastCellId = 0;    // guarded by m_placeLock
+    // The pair the texts were last drawn with (the radio going off clears it unreported). Guarded by
+    // m_placeLock.
+    std::pair<int, int> m_drawnCellAndLac{0, 0};
     CStrPlace m_place;         // guarded by m_placeLock
     std::wstring m_periodText; // guarded by m_placeLock
     PlaceSink m_sink;          // guarded by m_placeLock
