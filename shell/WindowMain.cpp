@@ -464,10 +464,14 @@ void CWindowMain::ApplyScreen(int width, int height) {
         m_buttonWidth = high ? kLargeButtonWidth : kSmallButtonWidth;
         m_buttonHeight = high ? kLargeButtonHeight : kSmallButtonHeight;
     } else {
-        // A square screen keeps the resolution mode it had.
         m_orientation = kOrientationSquare;
-        m_buttonWidth = kSmallButtonWidth;
-        m_buttonHeight = kSmallButtonHeight;
+        // The square skin is drawn for 240x240; a larger square screen reads it scaled, and its buttons
+        // and margins follow. A small one keeps the resolution mode it had.
+        const int scale = CSkinXML::SkinScale(width, height);
+        if (scale > 1)
+            m_resolutionMode = kResolutionHigh;
+        m_buttonWidth = kSmallButtonWidth * scale;
+        m_buttonHeight = kSmallButtonHeight * scale;
     }
 }
 

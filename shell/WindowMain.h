@@ -130,6 +130,11 @@ public:
     plat::ui::RECT GetBatteryBarRect() const;
     plat::ui::RECT GetSignalBarRect() const;
     plat::ui::RECT GetDebugRect() const;
+    // The top text's box and the place text's area as last painted (empty when not painted), and where
+    // the background goes.
+    plat::ui::RECT GetTopTextRect() const;
+    plat::ui::RECT GetPlaceTextRect() const;
+    plat::ui::RECT GetBackgroundRect() const;
     const CBarBatteryConfigXML& GetBatteryBar() const { return m_batteryBar; }
     const CBarSignalConfigXML& GetSignalBar() const { return m_signalBar; }
     // How many times the skin was loaded (start and each change of orientation).
@@ -218,11 +223,13 @@ private:
     std::mutex m_timerReceiversLock;
     std::vector<INotify*> m_timerReceivers; // guarded by m_timerReceiversLock
     mutable std::mutex m_rectsLock;
-    plat::ui::RECT m_batteryIconRect{}; // the five guarded by m_rectsLock
+    plat::ui::RECT m_batteryIconRect{}; // the seven guarded by m_rectsLock
     plat::ui::RECT m_signalIconRect{};
     plat::ui::RECT m_batteryBarRect{};
     plat::ui::RECT m_signalBarRect{};
     plat::ui::RECT m_debugRect{};
+    plat::ui::RECT m_topTextRect{};
+    plat::ui::RECT m_placeTextRect{};
     // Icon, bar and percentage text of each bar together, as last painted: what a level change
     // repaints. Guarded by m_rectsLock; empty before the first paint.
     plat::ui::RECT m_batteryStripRect{};

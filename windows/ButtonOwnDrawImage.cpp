@@ -332,6 +332,23 @@ void CButtonOwnDrawImage::DrawCaption(HDC dc, const RECT& area) {
         SetTextColor(dc, previous);
 }
 
+RECT CButtonOwnDrawImage::TopTextArea(const RECT& client) const {
+    const CSkinRect& where = m_topText.rectangle;
+    return where.x >= 0 ? RECT{where.x, where.y, where.x + where.cx, where.y + where.cy}
+                        : RECT{kTopTextInset, kTopTextTop, client.right - kTopTextInset, kTopTextBottom};
+}
+
+void CButtonOwnDrawImage::PaintTopText(HDC dc, const RECT& client, const std::wstring& text) const {
+    const RECT area = TopTextArea(client);
+    DrawingObjects objects(dc);
+    objects.Select(MakeFont(m_topText.font, kDefaultTopTextFontSize), true);
+    FillRect(dc, area, HBRUSH{GetStockObject(WHITE_BRUSH).value});
+    const int previousMode = SetBkMode(dc, TRANSPARENT);
+    RECT drawn = area;
+    DrawText(dc, text, drawn, DT_CENTER);
+    SetBkMode(dc, previousMode);
+}
+
 void CButtonOwnDrawImage::DrawTopText() {
     const std::wstring status = GetTextStatus();
     const std::wstring text = status.empty() ? m_caption : m_caption + L" - " + status;
@@ -345,16 +362,7 @@ void CButtonOwnDrawImage::DrawTopText() {
     }
     RECT client;
     GetClientRect(parent, client);
-    const CSkinRect& where = m_topText.rectangle;
-    RECT area = where.x >= 0 ? RECT{where.x, where.y, where.x + where.cx, where.y + where.cy}
-                             : RECT{kTopTextInset, kTopTextTop, client.right - kTopTextInset, kTopTextBottom};
-    {
-        DrawingObjects objects(dc);
-        objects.Select(MakeFont(m_topText.font, kDefaultTopTextFontSize), true);
-        FillRect(dc, area, HBRUSH{GetStockObject(WHITE_BRUSH).value});
-        SetBkMode(dc, TRANSPARENT);
-        DrawText(dc, text, area, DT_CENTER);
-    }
+    PaintTopText(dc, client, text);
     if (owner != nullptr)
         owner->SetTopText(text);
     ReleaseDC(parent, dc);

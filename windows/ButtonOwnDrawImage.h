@@ -67,7 +67,12 @@ public:
     virtual std::wstring GetTextStatus();
 
     void GetConfigFromXML();
+    // Draws the button's top text over its parent and hands it to the window the buttons follow.
     void DrawTopText();
+    // Where the top text goes in a parent of this client area, and the top text drawn there: the skin's
+    // box filled white, the text centred at its top in the skin's font.
+    plat::ui::RECT TopTextArea(const plat::ui::RECT& client) const;
+    void PaintTopText(plat::ui::HDC dc, const plat::ui::RECT& client, const std::wstring& text) const;
     plat::ui::HWND GetHWND() const override { return m_hwnd; }
 
     void SetX(int x) { m_rect.x = x; }
