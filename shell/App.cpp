@@ -19,6 +19,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/notify/ProgramGuard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Windowing.h"
 #include "shell/AppMessages.h"
@@ -119,6 +120,8 @@ void CApp::InstallHooks() {
 
 void CApp::Restart() {
     RegisterRestartNotification();
+    // The notification starts it again; the run guard must not take this end for a death.
+    plat::ProgramGuard::DisarmForExit();
     plat::ExitProcessNow(0);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/notify/ProgramGuard.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 
@@ -160,7 +161,9 @@ void CSkinXML::GetThemeDirectory(std::wstring& path) {
 
 void CSkinXML::EndWithBox(const std::wstring& key, const std::wstring& path) {
     VornUtils::ErrorBox(0, CTranslator::GetInstance()->GetText(key), path);
-    // Nothing else of the program is up yet, and without a skin nothing can be shown: leave at once.
+    // Nothing else of the program is up yet, and without a skin nothing can be shown: leave at once, and
+    // stay gone (starting again would only end here again).
+    plat::ProgramGuard::DisarmForExit();
     plat::ExitProcessNow(0);
 }
 
