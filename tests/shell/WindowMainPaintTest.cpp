@@ -167,17 +167,42 @@ struct LevelCase {
 
 class WindowMainLevelTest : public WindowMainPaintTest, public ::testing::WithParamInterface<LevelCase> {};
 
+// The theme's background as the window stretches it over its client area.
+std::vector<COLORREF> BackgroundColumn(HWND hwnd, int x, int top, int bottom) {
+    RECT client;
+    EXPECT_TRUE(GetClientRect(hwnd, client));
+    const HBITMAP image = LoadImageFile(TVX_SOURCE_DIR "/share/themes/default/qvga/background.png");
+    EXPECT_TRUE(image);
+    BITMAP info{};
+    EXPECT_TRUE(GetObject(image, info));
+    const HBITMAP stretched = CreateCompatibleBitmap(HDC{}, client.right, client.bottom);
+    const HDC source = CreateCompatibleDC(HDC{});
+    const HDC target = CreateCompatibleDC(HDC{});
+    const HBITMAP previousSource = SelectObject(source, image);
+    const HBITMAP previousTarget = SelectObject(target, stretched);
+    EXPECT_TRUE(StretchBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, info.bmWidth,
+                           info.bmHeight, SRCCOPY));
+    std::vector<COLORREF> column;
+    for (int y = top; y < bottom; ++y)
+        column.push_back(GetPixel(target, x, y));
+    SelectObject(target, previousTarget);
+    SelectObject(source, previousSource);
+    DeleteDC(target);
+    DeleteDC(source);
+    DeleteObject(stretched);
+    DeleteObject(image);
+    return column;
+}
+
 TEST_P(WindowMainLevelTest, FillHeightFollowsTheLevel) {
     const LevelCase c = GetParam();
-    SetLevel(c.battery, 0);
+    SetLevel(c.battery, c.percent);
     const RECT bar = Bar(c.battery);
     ASSERT_FALSE(bar.empty());
     const int x = (bar.left + bar.right) / 2;
-    std::vector<COLORREF> empty;
-    for (int y = bar.top + 1; y < bar.bottom - 1; ++y)
-        empty.push_back(Pixel(x, y));
+    // Inside the frame, what is not filled shows the background.
+    const std::vector<COLORREF> empty = BackgroundColumn(hwnd(), x, bar.top + 1, bar.bottom - 1);
 
-    SetLevel(c.battery, c.percent);
     const int fillTop = bar.bottom - bar.height() * c.percent / 100;
     for (int y = bar.top + 1; y < bar.bottom - 1; ++y) {
         const bool filled = Pixel(x, y) != empty[y - bar.top - 1];
