@@ -56,9 +56,16 @@ protected:
         m_guard = m_folder / "program.guard";
     }
     void TearDown() override {
-        // Neither the restarted program nor the launcher is our child: let them end before the folder goes.
-        if (const int pid = ArmedPid(m_guard); pid > 0)
+        // A clean end for whatever still runs (a failed test may leave its first run), then the restarted
+        // program and the launcher, which are not our children, must end before the folder goes.
+        if (m_pid > 0 && plat::IsProcessAlive(m_pid)) {
+            ::kill(m_pid, SIGTERM);
+            plat::WaitForProcess(m_pid, 10'000);
+        }
+        if (const int pid = ArmedPid(m_guard); pid > 0) {
             ::kill(pid, SIGTERM);
+            EXPECT_TRUE(waitFor([pid] { return !plat::IsProcessAlive(pid); }));
+        }
         EXPECT_TRUE(waitFor([&] { return !plat::LauncherLock::IsHeld(m_folder / "launcher.lock"); }));
         ::unsetenv("TAVRENOLIX_DEVICE_TOOL");
         ::unsetenv("TAVRENOLIX_SHARE");
