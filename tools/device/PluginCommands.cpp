@@ -88,7 +88,10 @@ std::string setting(std::wstring_view name) {
     if (plat::RegistryGetString(plat::RegRoot::HKLM, plat::kProgramSettingsKey, name, text) !=
         plat::kErrorSuccess)
         return "(none)";
-    return "\"" + plat::WideToUtf8(text) + "\"";
+    std::string quoted = "\"";
+    quoted += plat::WideToUtf8(text);
+    quoted += '"';
+    return quoted;
 }
 
 void printRecord(std::ostream& out, const InstanceRecord& record) {

@@ -60,8 +60,10 @@ std::optional<RegistryPath> RegistryPath::Parse(const std::string& text) {
 
 std::string RegistryPath::ToString() const {
     std::string text = RootName(m_root);
-    if (!m_subKey.empty())
-        text += "\\" + plat::WideToUtf8(m_subKey);
+    if (!m_subKey.empty()) {
+        text += '\\';
+        text += plat::WideToUtf8(m_subKey);
+    }
     return text;
 }
 
