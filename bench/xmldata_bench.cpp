@@ -285,9 +285,19 @@ void BM_XmlImport(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_XmlExport)->Args({50})->Args({500})->Args({2000})->Iterations(3)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_XmlImport)->Args({50})->Args({500})->Args({2000})->Iterations(3)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_XmlExport)
+    ->Args({50})
+    ->Args({500})
+    ->Args({2000})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlImport)
+    ->Args({50})
+    ->Args({500})
+    ->Args({2000})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

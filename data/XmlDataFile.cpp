@@ -25,32 +25,33 @@ using namespace XmlDataNames;
 
 namespace {
 
+// The writers below fill new elements only, so each attribute is appended without a look for an old one.
 void ExportAction(const CStrAction& action, plat::xml::XmlNode& element) {
-    element.setAttribute(kId, action.GetId());
-    element.setAttribute(kType, action.GetType());
+    element.appendAttribute(kId, action.GetId());
+    element.appendAttribute(kType, action.GetType());
     const int intOps[] = {action.GetIntOp1(), action.GetIntOp2(), action.GetIntOp3()};
     for (int i = 0; i < 3; ++i) {
-        element.setAttribute(kIntOps[i], intOps[i]);
+        element.appendAttribute(kIntOps[i], intOps[i]);
     }
     const std::wstring* textOps[] = {&action.GetSzOp1(), &action.GetSzOp2(), &action.GetSzOp3()};
     for (int i = 0; i < 3; ++i) {
-        element.setAttribute(kTextOps[i], *textOps[i]);
+        element.appendAttribute(kTextOps[i], *textOps[i]);
     }
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
     for (int operand = 0; operand < kTimeOperands; ++operand) {
         for (int part = 0; part < kTimePartCount; ++part) {
-            element.setAttribute(TimeAttribute(operand + 1, kTimeParts[part]),
-                                 static_cast<std::int64_t>(TimePart(times[operand], part)));
+            element.appendAttribute(TimeAttribute(operand + 1, part),
+                                    static_cast<std::int64_t>(TimePart(times[operand], part)));
         }
     }
 }
 
 void ExportPeriod(const CStrPeriod& period, plat::xml::XmlNode& schedule) {
-    schedule.setAttribute(kName, period.GetName());
-    schedule.setAttribute(kBeginHour, static_cast<std::int64_t>(period.GetBegin().hour));
-    schedule.setAttribute(kBeginMinute, static_cast<std::int64_t>(period.GetBegin().minute));
-    schedule.setAttribute(kEndHour, static_cast<std::int64_t>(period.GetEnd().hour));
-    schedule.setAttribute(kEndMinute, static_cast<std::int64_t>(period.GetEnd().minute));
+    schedule.appendAttribute(kName, period.GetName());
+    schedule.appendAttribute(kBeginHour, static_cast<std::int64_t>(period.GetBegin().hour));
+    schedule.appendAttribute(kBeginMinute, static_cast<std::int64_t>(period.GetBegin().minute));
+    schedule.appendAttribute(kEndHour, static_cast<std::int64_t>(period.GetEnd().hour));
+    schedule.appendAttribute(kEndMinute, static_cast<std::int64_t>(period.GetEnd().minute));
 }
 
 // Every row below the places, read once and grouped by owner in the tables' own order, so that an export
@@ -68,10 +69,10 @@ public:
 
     void WritePlaceChildren(int placeId, plat::xml::XmlNode& element) const {
         for (const CStrCell* cell : Of(m_cellsOf, placeId)) {
-            element.appendChild(kCell).setAttribute(kId, cell->GetValue());
+            element.appendChild(kCell).appendAttribute(kId, cell->GetValue());
         }
         for (const CStrLAC* lac : Of(m_lacsOf, placeId)) {
-            element.appendChild(kLac).setAttribute(kId, lac->GetValue());
+            element.appendChild(kLac).appendAttribute(kId, lac->GetValue());
         }
         for (const CStrPeriod* period : Of(m_periodsOf, placeId)) {
             plat::xml::XmlNode schedule = element.appendChild(kSchedule);
@@ -147,10 +148,10 @@ bool CXmlDataFile::Export() {
     for (const CStrPlace& place : m_db.GetPlaces()->CopyAllRecords()) {
         plat::xml::XmlNode element = root.appendChild(kPlace);
         // The attributes CStrPlace::ExportXML writes, with the rows below it from the one reading above.
-        element.setAttribute(kName, place.GetName());
-        element.setAttribute(kDescription, place.GetDescription());
-        element.setAttribute(kImage, place.GetImage());
-        element.setAttribute(kId, place.GetKey());
+        element.appendAttribute(kName, place.GetName());
+        element.appendAttribute(kDescription, place.GetDescription());
+        element.appendAttribute(kImage, place.GetImage());
+        element.appendAttribute(kId, place.GetKey());
         rows.WritePlaceChildren(place.GetKey(), element);
     }
     return document.save(m_file);
