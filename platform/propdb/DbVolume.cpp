@@ -1,6 +1,7 @@
 // Database volumes over SQLite: one file per volume, a catalogue of databases and their properties, and
 // one table of rows (key and property blob). Rollback journal, so the closed file is the whole volume.
-// A caller's transaction wraps many writes; each write inside it is a savepoint of its own.
+// A caller's transaction wraps many writes: a row's write inside it is one statement, a delete a savepoint of
+// its own, and the next autonumbers it moved are written at its commit.
 #include "platform/propdb/DbVolume.h"
 
 #include "platform/propdb/RowCodec.h"
@@ -78,7 +79,8 @@ std::uint32_t errorOfSqlite(int code) {
 struct DatabaseInfo {
     std::int64_t id = 0;
     PropId sortKey = 0;
-    std::int64_t nextAuto = 0; // every autonumber present is below it, so it is free and never reused
+    std::int64_t nextAuto = 0;       // every autonumber present is below it, so it is free and never reused
+    std::int64_t storedNextAuto = 0; // what the file holds: behind nextAuto only inside a transaction
     std::map<PropId, PropSpec> properties;
 };
 
@@ -144,10 +146,13 @@ struct DbVolume::Impl {
     bool readAhead(OpenDatabase& open, SqliteStatement& statement);
     std::optional<std::string> loadBlob(std::int64_t dbId, Oid oid, std::uint32_t& error);
     std::optional<RowValues> loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error);
-    Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values);
+    Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values, std::int32_t* sortKey);
     bool mergeValues(const DatabaseInfo& info, const std::vector<PropValue>& values, RowValues& row,
                      std::int64_t& nextAuto, bool newRow);
     Oid storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto);
+    int writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written);
+    int storeNextAuto(std::int64_t dbId, std::int64_t nextAuto);
+    int storeNextAutos();
 };
 
 bool DbVolume::Impl::execute(const char* sql) {
@@ -252,6 +257,7 @@ bool DbVolume::Impl::loadCatalogue() {
         info.id = list.columnInt(0);
         info.sortKey = static_cast<PropId>(list.columnInt(2));
         info.nextAuto = list.columnInt(3);
+        info.storedNextAuto = info.nextAuto;
         byId[info.id] = &info;
     }
     if (rc != SQLITE_DONE) {
@@ -318,8 +324,16 @@ int DbVolume::Impl::finishWrite(int rc, bool begun) {
 }
 
 bool DbVolume::Impl::endTransaction(bool keep) {
-    int rc = keep ? stepOnce(commit) : SQLITE_DONE;
+    int rc = keep ? storeNextAutos() : SQLITE_DONE;
+    if (keep && rc == SQLITE_DONE) {
+        rc = stepOnce(commit);
+    }
     const bool committed = keep && rc == SQLITE_DONE;
+    if (committed) {
+        for (auto& [name, info] : databases) {
+            info.storedNextAuto = info.nextAuto;
+        }
+    }
     if (!committed) {
         // A commit that failed is rolled back too: the caller asked for all or nothing.
         const int rolledBack = sqlite3_get_autocommit(connection) ? SQLITE_DONE : stepOnce(rollback);
@@ -556,30 +570,63 @@ bool DbVolume::Impl::mergeValues(const DatabaseInfo& info, const std::vector<Pro
     return true;
 }
 
-Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto) {
+// Inserts (oid 0) or rewrites the row; `written` gets its row id.
+int DbVolume::Impl::writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written) {
     const std::string blob = EncodeRow(row);
-    const std::int64_t key = row.at(info.sortKey).intValue;
-    int rc = beginWrite();
-    const bool begun = rc == SQLITE_DONE;
-    Oid written = oid;
-    if (begun) {
-        SqliteStatement& statement = oid == 0 ? insertRow : updateRow;
-        SqliteStatement::Scope scope(statement);
-        statement.bind(1, oid == 0 ? info.id : static_cast<std::int64_t>(oid));
-        statement.bind(2, key);
-        statement.bind(3, std::string_view(blob));
-        rc = statement.step();
-        if (oid == 0 && rc == SQLITE_DONE) {
-            const std::int64_t rowId = sqlite3_last_insert_rowid(connection);
-            written = rowId > 0 && rowId <= std::numeric_limits<Oid>::max() ? static_cast<Oid>(rowId) : 0;
-            rc = written != 0 ? rc : SQLITE_FULL;
+    SqliteStatement& statement = oid == 0 ? insertRow : updateRow;
+    SqliteStatement::Scope scope(statement);
+    statement.bind(1, oid == 0 ? info.id : static_cast<std::int64_t>(oid));
+    statement.bind(2, static_cast<std::int64_t>(row.at(info.sortKey).intValue));
+    statement.bind(3, std::string_view(blob));
+    int rc = statement.step();
+    written = oid;
+    if (oid == 0 && rc == SQLITE_DONE) {
+        const std::int64_t rowId = sqlite3_last_insert_rowid(connection);
+        written = rowId > 0 && rowId <= std::numeric_limits<Oid>::max() ? static_cast<Oid>(rowId) : 0;
+        rc = written != 0 ? rc : SQLITE_FULL;
+    }
+    return rc;
+}
+
+int DbVolume::Impl::storeNextAuto(std::int64_t dbId, std::int64_t nextAuto) {
+    SqliteStatement::Scope scope(updateNextAuto);
+    updateNextAuto.bind(1, dbId);
+    updateNextAuto.bind(2, nextAuto);
+    return updateNextAuto.step();
+}
+
+// The next numbers a transaction moved, written just before its commit.
+int DbVolume::Impl::storeNextAutos() {
+    for (const auto& [name, info] : databases) {
+        if (info.nextAuto != info.storedNextAuto) {
+            const int rc = storeNextAuto(info.id, info.nextAuto);
+            if (rc != SQLITE_DONE) {
+                return rc;
+            }
         }
     }
-    if (rc == SQLITE_DONE && nextAuto != info.nextAuto) {
-        SqliteStatement::Scope scope(updateNextAuto);
-        updateNextAuto.bind(1, info.id);
-        updateNextAuto.bind(2, nextAuto);
-        rc = updateNextAuto.step();
+    return SQLITE_DONE;
+}
+
+Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto) {
+    Oid written = 0;
+    if (transactionOpen) {
+        // One statement is all or nothing by itself, and the next number waits for the commit: a bulk change
+        // costs no savepoint and no catalogue write per row.
+        const int rc = writeRow(info, oid, row, written);
+        if (rc != SQLITE_DONE) {
+            fail(errorOfSqlite(rc));
+            return 0;
+        }
+        return written;
+    }
+    int rc = beginWrite();
+    const bool begun = rc == SQLITE_DONE;
+    if (begun) {
+        rc = writeRow(info, oid, row, written);
+    }
+    if (rc == SQLITE_DONE && nextAuto != info.storedNextAuto) {
+        rc = storeNextAuto(info.id, nextAuto);
     }
     rc = finishWrite(rc, begun);
     if (rc != SQLITE_DONE) {
@@ -589,7 +636,8 @@ Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues&
     return written;
 }
 
-Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values) {
+Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values,
+                               std::int32_t* sortKey) {
     DatabaseInfo* info = infoOf(open.dbId);
     if (info == nullptr) {
         fail(kErrorInvalidHandle);
@@ -614,7 +662,13 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
         return 0;
     }
     info->nextAuto = nextAuto;
+    if (!transactionOpen) {
+        info->storedNextAuto = nextAuto;
+    }
     ++generation;
+    if (sortKey != nullptr) {
+        *sortKey = row.at(info->sortKey).intValue;
+    }
     succeed();
     return written;
 }
@@ -794,10 +848,11 @@ std::optional<std::vector<PropValue>> DbVolume::readProps(Handle handle, const s
     return values;
 }
 
-Oid DbVolume::writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values) {
+Oid DbVolume::writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values,
+                         std::int32_t* sortKey) {
     std::lock_guard guard(m_impl->lock);
     OpenDatabase* open = m_impl->handleOf(handle);
-    return open != nullptr ? m_impl->writeProps(*open, oid, values) : 0;
+    return open != nullptr ? m_impl->writeProps(*open, oid, values, sortKey) : 0;
 }
 
 bool DbVolume::deleteRecord(Handle handle, Oid oid) {
