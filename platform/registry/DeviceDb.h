@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/registry/DbStatement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace plat {
 
@@ -51,7 +53,8 @@ public:
     // Runs constant SQL, one or more statements (schema: CREATE TABLE IF NOT EXISTS ...). Never pass
     // text from outside: values go through Prepare and Bind.
     bool Exec(std::string_view sql, std::string* error = nullptr);
-    // Prepares one statement; it holds this database's lock until it is destroyed.
+    // Prepares one statement; it holds this database's lock until it is destroyed. A statement of the same
+    // text that was used before and is idle is taken again instead of being prepared anew.
     DbStatement Prepare(std::string_view sql);
     // Runs body in a transaction (a savepoint when nested): committed when body returns true, rolled
     // back when it returns false or throws (the exception goes on). True when committed.
@@ -82,12 +85,17 @@ private:
 
     friend class DbStatement;
     std::string LastErrorMessage() const;
+    // Takes back a statement whose holder is done with it (under m_mutex, which the holder still has).
+    void Recycle(sqlite3_stmt* statement);
 
     sqlite3* m_connection;
     const std::filesystem::path m_file;
     std::recursive_mutex m_mutex; // guards m_connection's use, m_savepointDepth, m_dataVersion
     int m_savepointDepth = 0;
     int64_t m_dataVersion = 0;
+    // Idle prepared statements by their text: the registry runs the same few statements over and over, and
+    // preparing one costs more than running it. Guarded by m_mutex.
+    std::map<std::string, sqlite3_stmt*, std::less<>> m_idleStatements;
 
     std::mutex m_subscribersMutex;
     std::vector<Subscriber> m_subscribers; // guarded by m_subscribersMutex
