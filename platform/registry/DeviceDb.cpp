@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "platform/core/FileWatch.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/registry/RegistryStore.h"
@@ -277,7 +278,21 @@ void DeviceDb::StopWatcher() {
 }
 
 void DeviceDb::WatchLoop(std::weak_ptr<DeviceDb> weak, std::shared_ptr<Event> stop) {
-    while (stop->Wait(kWatchIntervalMs) == WaitResult::Timeout) {
+    std::filesystem::path file;
+    if (std::shared_ptr<DeviceDb> db = weak.lock())
+        file = db->m_file;
+    else
+        return;
+    // Another process's commit lands in the write-ahead log, a checkpoint in the database itself.
+    Event written(false, false);
+    const FileWatch watch(file.parent_path(), {file.filename().string(), file.filename().string() + "-wal"},
+                          written);
+    Event* const events[] = {stop.get(), &written};
+    for (;;) {
+        const WaitAnyResult woken = WaitAny(events, watch.IsWatching() ? kWatchSafetyMs : kWatchIntervalMs);
+        if (woken.result == WaitResult::Cancelled ||
+            (woken.result == WaitResult::Signaled && woken.index == 0))
+            return;
         std::shared_ptr<DeviceDb> db = weak.lock();
         if (!db)
             return;

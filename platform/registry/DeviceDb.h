@@ -26,7 +26,10 @@ inline constexpr std::string_view kDeviceDbFileName = "device.db";
 class DeviceDb : public std::enable_shared_from_this<DeviceDb> {
 public:
     using SubscriptionId = uint64_t;
-    // How often the watcher looks for writes of other processes.
+    // The watcher wakes when the database or its log is written (by any process), and looks at least this
+    // often meanwhile, in case a notice was lost.
+    static constexpr uint32_t kWatchSafetyMs = 10'000;
+    // How often it looks when the system gives no notice of writes.
     static constexpr uint32_t kWatchIntervalMs = 250;
 
     // The connection for the current device folder (plat::DeviceFolder()), opened and given the
