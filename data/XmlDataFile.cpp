@@ -11,6 +11,7 @@
 #include "data/XmlDataNames.h"
 #include "data/XmlImportReader.h"
 #include "foundation/ExceptionDB.h"
+#include "platform/core/Text.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <algorithm>
@@ -115,21 +116,24 @@ private:
 
 CXmlDataFile::CXmlDataFile(CDB& db, std::filesystem::path file) : m_db(db), m_file(std::move(file)) {}
 
-std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
+namespace {
+
+// The reading rule for wide text and for ASCII text alike.
+template <class Char> std::optional<int> ParseDecimal(std::basic_string_view<Char> text) {
     std::size_t i = 0;
     while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) {
         ++i;
     }
     bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
     // Accumulated negative, so that the smallest int reads without overflow on the way.
     std::int64_t value = 0;
     constexpr std::int64_t kLowest = std::numeric_limits<int>::min();
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 - (text[i] - L'0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 - (text[i] - '0');
         if (value < kLowest) {
             return std::nullopt;
         }
@@ -138,6 +142,18 @@ std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
         return std::nullopt;
     }
     return static_cast<int>(negative ? value : -value);
+}
+
+} // namespace
+
+std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
+    return ParseDecimal(std::wstring_view(text));
+}
+
+std::optional<int> CXmlDataFile::ParseNumber(std::string_view utf8) {
+    // Beyond ASCII a blank may be any of the wide ones: read it as the wide text it is.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? ParseDecimal(utf8) : ParseNumber(plat::Utf8ToWide(utf8));
 }
 
 bool CXmlDataFile::Export() {

@@ -37,13 +37,14 @@ std::wstring Quoted(const wchar_t* attribute, const std::wstring& text) {
 // The attribute read as the file's decimals, absent as nullopt; a number beyond 32 bits refuses the file.
 std::optional<int> Number(const plat::xml::XmlNode& element, const wchar_t* attribute,
                           const CXmlImportWhere& where) {
-    const std::optional<std::wstring> text = element.getAttribute(attribute);
+    // Read in the parser's UTF-8: most attributes are numbers, and no wide copy of them is needed.
+    const std::optional<std::string_view> text = element.getAttributeUtf8(attribute);
     if (!text) {
         return std::nullopt;
     }
     const std::optional<int> value = CXmlDataFile::ParseNumber(*text);
     if (!value) {
-        Refuse(where, Quoted(attribute, *text) + L", too large a number");
+        Refuse(where, Quoted(attribute, *element.getAttribute(attribute)) + L", too large a number");
     }
     return value;
 }
