@@ -79,8 +79,10 @@ std::uint32_t errorOfSqlite(int code) {
 struct DatabaseInfo {
     std::int64_t id = 0;
     PropId sortKey = 0;
-    std::int64_t nextAuto = 0;       // every autonumber present is below it, so it is free and never reused
-    std::int64_t storedNextAuto = 0; // what the file holds: behind nextAuto only inside a transaction
+    std::int64_t nextAuto = 0; // every autonumber present is below it, so it is free and never reused
+    // What the file's catalogue holds. It may lag behind nextAuto where the rows tell the rest: a database
+    // keyed by its autonumber reads it back as one past its highest key, so most inserts need not write it.
+    std::int64_t storedNextAuto = 0;
     std::map<PropId, PropSpec> properties;
 };
 
@@ -149,10 +151,12 @@ struct DbVolume::Impl {
     Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values, std::int32_t* sortKey);
     bool mergeValues(const DatabaseInfo& info, const std::vector<PropValue>& values, RowValues& row,
                      std::int64_t& nextAuto, bool newRow);
-    Oid storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto);
+    Oid storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto,
+                 bool storeNext);
     int writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written);
     int storeNextAuto(std::int64_t dbId, std::int64_t nextAuto);
     int storeNextAutos();
+    bool deriveNextAutos();
 };
 
 bool DbVolume::Impl::execute(const char* sql) {
@@ -262,6 +266,9 @@ bool DbVolume::Impl::loadCatalogue() {
     }
     if (rc != SQLITE_DONE) {
         return fail(errorOfSqlite(rc));
+    }
+    if (!deriveNextAutos()) {
+        return false;
     }
     SqliteStatement properties;
     rc = properties.prepare(connection, "SELECT db, prop, name, not_null FROM tvx_properties");
@@ -595,6 +602,29 @@ int DbVolume::Impl::storeNextAuto(std::int64_t dbId, std::int64_t nextAuto) {
     return updateNextAuto.step();
 }
 
+// A database keyed by its autonumber takes, as next number, one past its highest key when that is beyond
+// what the catalogue says.
+bool DbVolume::Impl::deriveNextAutos() {
+    SqliteStatement highest;
+    int rc = highest.prepare(connection, "SELECT COALESCE(MAX(sort_key) + 1, 0) FROM tvx_rows WHERE db = ?1");
+    if (rc != SQLITE_OK) {
+        return fail(errorOfSqlite(rc));
+    }
+    for (auto& [name, info] : databases) {
+        if (PropTypeOf(info.sortKey) != PropType::AutoNumber) {
+            continue;
+        }
+        SqliteStatement::Scope scope(highest);
+        highest.bind(1, info.id);
+        rc = highest.step();
+        if (rc != SQLITE_ROW) {
+            return fail(errorOfSqlite(rc));
+        }
+        info.nextAuto = std::max(info.nextAuto, highest.columnInt(0));
+    }
+    return true;
+}
+
 // The next numbers a transaction moved, written just before its commit.
 int DbVolume::Impl::storeNextAutos() {
     for (const auto& [name, info] : databases) {
@@ -608,7 +638,8 @@ int DbVolume::Impl::storeNextAutos() {
     return SQLITE_DONE;
 }
 
-Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto) {
+Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto,
+                             bool storeNext) {
     Oid written = 0;
     if (transactionOpen) {
         // One statement is all or nothing by itself, and the next number waits for the commit: a bulk change
@@ -625,7 +656,7 @@ Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues&
     if (begun) {
         rc = writeRow(info, oid, row, written);
     }
-    if (rc == SQLITE_DONE && nextAuto != info.storedNextAuto) {
+    if (rc == SQLITE_DONE && storeNext) {
         rc = storeNextAuto(info.id, nextAuto);
     }
     rc = finishWrite(rc, begun);
@@ -657,12 +688,16 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
     if (!mergeValues(*info, values, row, nextAuto, oid == 0)) {
         return 0;
     }
-    const Oid written = storeRow(*info, oid, row, nextAuto);
+    // A new row that holds the highest key of an autonumber-keyed database tells the next number itself.
+    const bool toldByRow = oid == 0 && PropTypeOf(info->sortKey) == PropType::AutoNumber &&
+                           row.at(info->sortKey).intValue + std::int64_t{1} == nextAuto;
+    const bool storeNext = nextAuto != info->storedNextAuto && !toldByRow;
+    const Oid written = storeRow(*info, oid, row, nextAuto, storeNext);
     if (written == 0) {
         return 0;
     }
     info->nextAuto = nextAuto;
-    if (!transactionOpen) {
+    if (!transactionOpen && storeNext) {
         info->storedNextAuto = nextAuto;
     }
     ++generation;
@@ -861,14 +896,36 @@ bool DbVolume::deleteRecord(Handle handle, Oid oid) {
     if (open == nullptr) {
         return false;
     }
-    SqliteStatement::Scope scope(m_impl->deleteRow);
-    m_impl->deleteRow.bind(1, open->dbId);
-    m_impl->deleteRow.bind(2, static_cast<std::int64_t>(oid));
-    const int rc = m_impl->deleteRow.step();
+    DatabaseInfo* info = m_impl->infoOf(open->dbId);
+    if (info == nullptr) {
+        return fail(kErrorInvalidHandle);
+    }
+    // The row may be the one that tells the next number: the catalogue learns it first, in the same change.
+    // Inside a caller's transaction the commit writes it.
+    const bool storeNext = !m_impl->transactionOpen && info->nextAuto != info->storedNextAuto;
+    int rc = storeNext ? m_impl->beginWrite() : SQLITE_DONE;
+    const bool begun = storeNext && rc == SQLITE_DONE;
+    if (begun) {
+        rc = m_impl->storeNextAuto(info->id, info->nextAuto);
+    }
+    int changes = 0;
+    if (rc == SQLITE_DONE) {
+        SqliteStatement::Scope scope(m_impl->deleteRow);
+        m_impl->deleteRow.bind(1, open->dbId);
+        m_impl->deleteRow.bind(2, static_cast<std::int64_t>(oid));
+        rc = m_impl->deleteRow.step();
+        changes = sqlite3_changes(m_impl->connection);
+    }
+    if (storeNext) {
+        rc = m_impl->finishWrite(rc, begun);
+    }
     if (rc != SQLITE_DONE) {
         return fail(errorOfSqlite(rc));
     }
-    if (sqlite3_changes(m_impl->connection) == 0) {
+    if (storeNext) {
+        info->storedNextAuto = info->nextAuto;
+    }
+    if (changes == 0) {
         return fail(kErrorKeyDeleted);
     }
     ++m_impl->generation;
