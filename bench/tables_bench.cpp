@@ -20,7 +20,8 @@ namespace {
 
 constexpr int kDiskActions = 2'000;
 constexpr int kTmpfsActions = 10'000;
-constexpr int kRounds = 2;
+constexpr int kDiskRounds = 2;  // each fsync-bound round takes seconds
+constexpr int kTmpfsRounds = 6; // quick rounds: more of them steady the ratio
 constexpr const char* kTmpfs = "/dev/shm";
 
 double ElapsedMs(int64_t start) {
@@ -256,8 +257,12 @@ void BM_Actions(benchmark::State& state) {
 BENCHMARK(BM_Actions)
     ->ArgNames({"rows", "tmpfs"})
     ->Args({kDiskActions, 0})
+    ->Iterations(kDiskRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Actions)
+    ->ArgNames({"rows", "tmpfs"})
     ->Args({kTmpfsActions, 1})
-    ->Iterations(kRounds)
+    ->Iterations(kTmpfsRounds)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -641,9 +641,9 @@ int DbVolume::Impl::storeNextAutos() {
 Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto,
                              bool storeNext) {
     Oid written = 0;
-    if (transactionOpen) {
-        // One statement is all or nothing by itself, and the next number waits for the commit: a bulk change
-        // costs no savepoint and no catalogue write per row.
+    if (transactionOpen || !storeNext) {
+        // One statement is all or nothing by itself. In a caller's transaction the next number waits for the
+        // commit, so a bulk change costs no savepoint and no catalogue write per row.
         const int rc = writeRow(info, oid, row, written);
         if (rc != SQLITE_DONE) {
             fail(errorOfSqlite(rc));
