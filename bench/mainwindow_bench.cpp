@@ -44,6 +44,20 @@ protected:
     }
 };
 
+// The program's database with one place, which the registry names as the last one: the phone reports no area
+// yet, so the place button shows that place.
+struct BenchDatabase {
+    static constexpr const wchar_t* kPlaceName = L"Home";
+    BenchDatabase() {
+        db.OpenDB();
+        CStrPlace home(kPlaceName, L"", L"", CStrPlace::kNoId);
+        db.GetPlaces()->Insert(home);
+        CRegistrySettings::GetInstance()->SetDWORD(Settings::kLastPlace,
+                                                   static_cast<std::uint32_t>(home.GetKey()));
+    }
+    CDB db;
+};
+
 // One installed device for the whole run; boxes are answered without being shown.
 class BenchDevice {
 public:
@@ -57,24 +71,15 @@ public:
                   Resources::Get().Load(TVX_SOURCE_DIR "/resources");
         VornUtils::SetBoxHook(
             [](const std::wstring&, const std::wstring&, unsigned) { return VornUtils::kAnswerOk; });
-        if (m_ready) {
-            m_db = std::make_unique<CDB>();
-            m_db->OpenDB();
-            // The phone reports no area yet, so the button shows the last place, as the registry names it.
-            CStrPlace home(kPlaceName, L"", L"", CStrPlace::kNoId);
-            m_db->GetPlaces()->Insert(home);
-            CRegistrySettings::GetInstance()->SetDWORD(Settings::kLastPlace,
-                                                       static_cast<std::uint32_t>(home.GetKey()));
-        }
+        if (m_ready)
+            m_database = std::make_unique<BenchDatabase>();
     }
     bool ready() const { return m_ready; }
-
-    static constexpr const wchar_t* kPlaceName = L"Home";
 
 private:
     tvx_test::TempDevice m_device;
     bool m_ready = false;
-    std::unique_ptr<CDB> m_db;
+    std::unique_ptr<BenchDatabase> m_database;
 };
 
 BenchDevice& Device() {
@@ -130,7 +135,7 @@ void BM_FullRepaint(benchmark::State& state) {
         UpdateWindow(hwnd);
     }
     const CButtonOwnCurrentLocation* place = shown.window().GetPlaceButton();
-    if (place == nullptr || place->GetPlace().GetName() != BenchDevice::kPlaceName) {
+    if (place == nullptr || place->GetPlace().GetName() != BenchDatabase::kPlaceName) {
         state.SkipWithError("the place button did not read the place");
     }
     state.counters["window_paints"] = benchmark::Counter(static_cast<double>(shown.window().paints - before),
