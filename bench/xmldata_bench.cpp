@@ -1,6 +1,7 @@
 // Benchmark of the XML data file over 50, 500 and 2000 places with 4 cells, 4 periods and 10 actions per
 // period each: export against a bare pugixml build-and-save of the same rows, import (read, check, write)
-// against a bare pugixml parse of the same file, both sides in the same run, with each side's peak memory.
+// against a bare pugixml parse of the same file, both sides in each round, with each side's peak memory.
+// The counters give each side's quickest round and their ratio.
 #include "data/DB.h"
 #include "data/TableActions.h"
 #include "data/TableCell.h"
@@ -16,6 +17,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +55,12 @@ double StatusKb(const std::string& field) {
 struct Measured {
     double ms = 0;
     double peakMb = 0; // resident memory above what the process held before
+
+    // Over the rounds: the quickest time (the least disturbed by the rest of the machine), the highest peak.
+    void Keep(const Measured& round) {
+        ms = ms == 0 ? round.ms : std::min(ms, round.ms);
+        peakMb = std::max(peakMb, round.peakMb);
+    }
 };
 
 // Times `work` and measures its resident peak: the kernel's high-water mark is reset first.
@@ -233,13 +241,14 @@ void BM_XmlExport(benchmark::State& state) {
     Measured ours;
     Measured bare;
     for (auto _ : state) {
-        bare = Measure([&] { BareExport(rows, bareFile); });
-        ours = Measure([&] {
+        bare.Keep(Measure([&] { BareExport(rows, bareFile); }));
+        const Measured round = Measure([&] {
             if (!CXmlDataFile(source, file).Export()) {
                 throw std::runtime_error("export failed");
             }
         });
-        state.SetIterationTime(ours.ms / 1000.0);
+        ours.Keep(round);
+        state.SetIterationTime(round.ms / 1000.0);
     }
     Report(state, ours, bare, "export", file);
     std::filesystem::remove_all(folder);
@@ -262,16 +271,17 @@ void BM_XmlImport(benchmark::State& state) {
     Measured ours;
     Measured bare;
     for (auto _ : state) {
-        bare = Measure([&] {
+        Measured round;
+        bare.Keep(Measure([&] {
             pugi::xml_document parsed;
             if (!parsed.load_file(file.c_str())) {
                 throw std::runtime_error("pugixml could not parse the export");
             }
-        });
+        }));
         {
             CDB target(folder / "target.db");
             target.OpenDB();
-            ours = Measure([&] { CXmlDataFile(target, file).Import(); });
+            round = Measure([&] { CXmlDataFile(target, file).Import(); });
             if (target.GetRecordCount() != ExpectedRecords(places)) {
                 throw std::runtime_error("import lost rows");
             }
@@ -279,7 +289,8 @@ void BM_XmlImport(benchmark::State& state) {
         for (const char* suffix : {"", "-wal", "-shm"}) {
             std::filesystem::remove(folder / ("target.db" + std::string(suffix)));
         }
-        state.SetIterationTime(ours.ms / 1000.0);
+        ours.Keep(round);
+        state.SetIterationTime(round.ms / 1000.0);
     }
     Report(state, ours, bare, "import", file);
     std::filesystem::remove_all(folder);
