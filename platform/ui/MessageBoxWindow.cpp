@@ -31,6 +31,14 @@ constexpr int kButtonGap = 10;
 constexpr int kFontHeight = 14;
 
 constexpr COLORREF kCaptionColor = RGB(0, 0, 128);
+// A box shows its text as given: an '&' is no mnemonic mark.
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_NOPREFIX;
+
+int textWidth(HDC dc, std::wstring_view text) {
+    RECT measured{0, 0, 0, 0};
+    DrawText(dc, text, measured, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    return measured.width();
+}
 
 std::mutex s_responderMutex;
 MessageBoxResponder s_responder; // guarded by s_responderMutex
@@ -39,6 +47,9 @@ MessageBoxResponder currentResponder() {
     std::lock_guard lock(s_responderMutex);
     return s_responder;
 }
+
+std::mutex s_openMutex;
+std::vector<OpenMessageBox> s_open; // guarded by s_openMutex; in the order the boxes came up
 
 struct IconLook {
     COLORREF color;
@@ -80,6 +91,25 @@ void registerClass() {
 
 } // namespace
 
+std::vector<OpenMessageBox> OpenMessageBoxes() {
+    std::lock_guard lock(s_openMutex);
+    return s_open;
+}
+
+void MessageBoxWindow::addToOpen() {
+    OpenMessageBox open{m_window, m_type, m_caption, m_text, {}};
+    for (int id : m_buttons) {
+        open.buttons.emplace_back(buttonText(id));
+    }
+    std::lock_guard lock(s_openMutex);
+    s_open.push_back(std::move(open));
+}
+
+void MessageBoxWindow::removeFromOpen() {
+    std::lock_guard lock(s_openMutex);
+    std::erase_if(s_open, [this](const OpenMessageBox& open) { return open.box == m_window; });
+}
+
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
     std::lock_guard lock(s_responderMutex);
     std::swap(s_responder, responder);
@@ -107,6 +137,35 @@ void MessageBoxWindow::finish(int answer) {
     }
 }
 
+// Word wrapping keeps a word whole, so a word wider than the box (a long path) gets line breaks of its
+// own, after the last character that fits: the whole text stays readable on the screen.
+std::wstring MessageBoxWindow::breakLongWords(HDC dc, const std::wstring& text, int width) {
+    std::wstring out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(L" \n", start);
+        if (end == std::wstring::npos) {
+            end = text.size();
+        }
+        std::wstring_view word(text.data() + start, end - start);
+        while (word.size() > 1 && textWidth(dc, word) > width) {
+            std::size_t fits = 1;
+            while (fits + 1 < word.size() && textWidth(dc, word.substr(0, fits + 1)) <= width) {
+                ++fits;
+            }
+            out.append(word.substr(0, fits));
+            out.push_back(L'\n');
+            word.remove_prefix(fits);
+        }
+        out.append(word);
+        if (end < text.size()) {
+            out.push_back(text[end]);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
 void MessageBoxWindow::layout(int& width, int& height) {
     const RECT work = Screen::Get().workArea();
     width = std::min(work.width() - 2 * kMargin * m_scale, 300 * m_scale);
@@ -117,7 +176,8 @@ void MessageBoxWindow::layout(int& width, int& height) {
     const HFONT font = CreateFont(kFontHeight * m_scale, FW_NORMAL, L"Tahoma");
     const HFONT oldFont = SelectObject(dc, font);
     RECT measured{0, 0, textWidth, 0};
-    DrawText(dc, m_text, measured, DT_WORDBREAK | DT_CALCRECT);
+    m_shownText = breakLongWords(dc, m_text, textWidth);
+    DrawText(dc, m_shownText, measured, kTextFormat | DT_CALCRECT);
     SelectObject(dc, oldFont);
     DeleteObject(font);
     DeleteDC(dc);
@@ -170,6 +230,7 @@ int MessageBoxWindow::Run() {
     // send to a thread that may be waiting for this one.
     const bool activates = !previousActive || WindowManager::Get().isOwnedByCurrentThread(previousActive);
     if (create()) {
+        addToOpen();
         ShowWindow(m_window, activates ? SW_SHOWNORMAL : SW_SHOWNA);
         UpdateWindow(m_window);
         if (currentResponder()) {
@@ -181,6 +242,7 @@ int MessageBoxWindow::Run() {
     }
     finish(dismissAnswer());
     if (m_window) {
+        removeFromOpen();
         DestroyWindow(m_window);
     }
     if (disabledOwner) {
@@ -229,7 +291,7 @@ void MessageBoxWindow::paint() {
     const COLORREF oldColor = SetTextColor(dc, RGB(255, 255, 255));
     RECT captionText{captionRect.left + kMargin * m_scale, captionRect.top, captionRect.right,
                      captionRect.bottom};
-    DrawText(dc, m_caption, captionText, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+    DrawText(dc, m_caption, captionText, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if (auto look = iconLook(m_type)) {
         const int size = kIconSize * m_scale;
         const RECT icon{kMargin * m_scale, m_textRect.top, kMargin * m_scale + size, m_textRect.top + size};
@@ -242,7 +304,7 @@ void MessageBoxWindow::paint() {
     SelectObject(dc, normal);
     SetTextColor(dc, RGB(0, 0, 0));
     RECT text = m_textRect;
-    DrawText(dc, m_text, text, DT_WORDBREAK);
+    DrawText(dc, m_shownText, text, kTextFormat);
     SetTextColor(dc, oldColor);
     SetBkMode(dc, oldMode);
     SelectObject(dc, oldFont);

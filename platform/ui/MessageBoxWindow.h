@@ -22,13 +22,17 @@ public:
 private:
     bool create();
     void layout(int& width, int& height);
+    static std::wstring breakLongWords(HDC dc, const std::wstring& text, int width);
     void paint();
     void askResponder();
     void finish(int answer);
     int dismissAnswer() const;
+    void addToOpen();
+    void removeFromOpen();
 
     HWND m_owner;
     std::wstring m_text;
+    std::wstring m_shownText; // m_text with the breaks that make it fit the box
     std::wstring m_caption;
     UINT m_type;
     std::vector<int> m_buttons; // left to right

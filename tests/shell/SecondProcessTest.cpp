@@ -3,6 +3,7 @@
 // window to the front and hands the timer notification to its receivers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,34 @@ TEST(SecondProcess, ForwardsToTheRunningCopyAndEnds) {
     EXPECT_EQ(frontCopyExit, 0);
     EXPECT_EQ(timerCopyExit, 0);
     EXPECT_TRUE(shown);
+    EXPECT_EQ(recorder.received, (std::vector<std::pair<int, int>>{{5, 1}}));
+}
+
+TEST(SecondProcess, ARecordSentWhileTheProgramStartsWaitsForTheMainWindow) {
+    plat::SingleInstance::Claim claim = plat::SingleInstance::ClaimOrConnect("MainWindow");
+    ASSERT_TRUE(claim.isFirst()) << claim.error;
+    // Started before the application exists, as the program's entry does.
+    ASSERT_TRUE(CApp::StartInstanceServer(*claim.server));
+    auto copy = plat::SingleInstance::Connect("MainWindow");
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(copy->post(kMsgTimerNotification, 5, 1));
+    // The answer to a later request on the same connection says the post was taken off the socket.
+    ASSERT_TRUE(copy->send(plat::InstanceRecord::BoxesRecord()));
+    ASSERT_EQ(copy->receive(std::chrono::seconds(10)).status, plat::InstanceClient::Reply::Status::Record);
+
+    TimerRecorder recorder;
+    TestApp app;
+    app.SetInstanceServer(std::move(claim.server));
+    app.onStarted = [&](TestApp& started) {
+        const HWND main = started.MainHandle();
+        started.GetMainWindow()->AddTimerListener(&recorder);
+        recorder.onNotify = [main] { DestroyWindow(main); };
+        SetTimer(main, kGuardTimer, kGuardMs,
+                 [](HWND hwnd, UINT, std::uintptr_t, std::uint32_t) { DestroyWindow(hwnd); });
+    };
+
+    EXPECT_EQ(app.WinMain(1, 0, L"", SW_SHOW), 0);
+
     EXPECT_EQ(recorder.received, (std::vector<std::pair<int, int>>{{5, 1}}));
 }
 

@@ -25,8 +25,11 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
     AddActionCommands(tool);
+    AddMessagingCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
+    AddInputCommands(tool);
+    AddPlacesCommands(tool);
     AddResetCommand(tool);
     return tool;
 }

@@ -141,5 +141,42 @@ TEST_F(MessageBoxTest, TheUtilityLibrarysBoxesAreOwnedByTheActiveWindow) {
     EXPECT_EQ(owner, main);
 }
 
+TEST_F(MessageBoxTest, EveryBoxWritesOneLineToStandardError) {
+    struct Case {
+        std::wstring text;
+        UINT type;
+        std::string line;
+    };
+    const Case cases[] = {
+        {L"Theme file not found.", MB_OK | MB_ICONERROR, "error box \"Tavrenolix\": Theme file not found.\n"},
+        {L"Low battery", MB_OK | MB_ICONWARNING, "warning box \"Tavrenolix\": Low battery\n"},
+        {L"Exit?", MB_YESNO | MB_ICONQUESTION, "question box \"Tavrenolix\": Exit?\n"},
+        {L"Saved in \\Tavrenolix.xml", MB_OK | MB_ICONINFORMATION,
+         "information box \"Tavrenolix\": Saved in \\Tavrenolix.xml\n"},
+        {L"Two\r\nlines\nand ñ", MB_OK, "message box \"Tavrenolix\": Two / lines / and ñ\n"},
+    };
+    SetMessageBoxResponder([](const MessageBoxInfo&) { return IDOK; });
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        MessageBox({}, c.text, L"Tavrenolix", c.type);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+}
+
+TEST_F(MessageBoxTest, AWordWiderThanTheBoxIsBrokenOntoLinesOfItsOwn) {
+    int height = 0;
+    SetMessageBoxResponder([&](const MessageBoxInfo& info) {
+        RECT rect;
+        EXPECT_TRUE(GetWindowRect(info.box, rect));
+        height = rect.height();
+        return IDOK;
+    });
+    MessageBox({}, L"Error reading texts file", L"Tavrenolix", MB_OK | MB_ICONERROR);
+    const int oneLine = height;
+    MessageBox({}, L"Error reading texts file \\Program\\Files\\Tavrenolix\\traductions\\en.xml",
+               L"Tavrenolix", MB_OK | MB_ICONERROR);
+    EXPECT_GT(height, oneLine) << "the path is shown whole, not cut at the box's edge";
+}
+
 } // namespace
 } // namespace plat::ui::test
