@@ -88,6 +88,7 @@ std::string setting(std::wstring_view name) {
     if (plat::RegistryGetString(plat::RegRoot::HKLM, plat::kProgramSettingsKey, name, text) !=
         plat::kErrorSuccess)
         return "(none)";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a short literal + std::string&&.
     std::string quoted = "\"";
     quoted += plat::WideToUtf8(text);
     quoted += '"';

@@ -60,6 +60,7 @@ std::optional<RegistryPath> RegistryPath::Parse(const std::string& text) {
 
 std::string RegistryPath::ToString() const {
     std::string text = RootName(m_root);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a short literal + std::string&&.
     if (!m_subKey.empty()) {
         text += '\\';
         text += plat::WideToUtf8(m_subKey);
