@@ -1,5 +1,6 @@
 // A handle to one node of an XmlDocument: element names, attributes, text, children and XPath lookups.
 // A handle keeps its document alive, so it stays valid after the XmlDocument object that made it is gone.
+// One handle serves one thread at a time, reads included: its lookups remember the attribute found last.
 #pragma once
 
 #include <cstdint>
