@@ -20,9 +20,9 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
 #include "schedule/RilMgr.h"
-#include "shell/ButtonOwnCurrentLocation.h"
 #include "shell/WindowMain.h"
 #include "tests/support/TempDevice.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
 
