@@ -3,6 +3,7 @@
 
 #include "platform/ui/ShellKeys.h"
 #include "platform/ui/controls/ButtonControl.h"
+#include "platform/ui/controls/ListViewControl.h"
 #include "platform/ui/controls/StaticControl.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ void EnsureSystemClasses() {
     std::call_once(once, [] {
         ButtonControl::Register();
         StaticControl::Register();
+        ListViewControl::Register();
         ShellKeys::Install();
     });
 }
