@@ -81,10 +81,10 @@ void ListViewPainter::Paint(HWND hwnd) {
     if (state) {
         RECT client;
         GetClientRect(hwnd, client);
-        ControlPainter::Fill(dc, client, ControlPainter::kFace);
+        ControlPainter::Fill(dc, paint.rcPaint, ControlPainter::kFace);
         state->painted.clear();
         const HFONT oldFont = SelectObject(dc, state->font);
-        Pass pass{hwnd, dc};
+        Pass pass{hwnd, dc, paint.rcPaint};
         NMLVCUSTOMDRAW start = drawBlock(CDDS_PREPAINT, dc, client, 0, 0, 0);
         pass.itemNotices = (notify(hwnd, start) & CDRF_NOTIFYITEMDRAW) != 0;
         if (IsWindow(hwnd)) {
@@ -137,6 +137,10 @@ void ListViewPainter::paintRows(const Pass& pass, ListViewState& state) {
 
 void ListViewPainter::paintRow(const Pass& pass, ListViewState& state, int row) {
     const RECT rowRect = ListViewControl::Layout(pass.hwnd, state).rowRect(row);
+    if (IntersectRects(RECT{pass.clip.left, rowRect.top, pass.clip.right, rowRect.bottom}, pass.clip)
+            .empty()) {
+        return;
+    }
     NMLVCUSTOMDRAW item = drawBlock(CDDS_ITEMPREPAINT, pass.dc, rowRect, row, drawState(state, row),
                                     lParamOf(pass.hwnd, state, row));
     LRESULT itemAnswer = CDRF_DODEFAULT;
@@ -224,6 +228,9 @@ void ListViewPainter::paintIcons(const Pass& pass, ListViewState& state) {
 
 void ListViewPainter::paintIcon(const Pass& pass, ListViewState& state, int row) {
     const RECT cell = ListViewControl::Layout(pass.hwnd, state).iconRect(row);
+    if (IntersectRects(cell, pass.clip).empty()) {
+        return;
+    }
     NMLVCUSTOMDRAW item = drawBlock(CDDS_ITEMPREPAINT, pass.dc, cell, row, drawState(state, row),
                                     lParamOf(pass.hwnd, state, row));
     HFONT font = state.font;

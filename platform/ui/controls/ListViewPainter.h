@@ -17,6 +17,7 @@ private:
     struct Pass {
         HWND hwnd;
         HDC dc;
+        RECT clip; // what needs painting: rows outside it are left alone
         bool itemNotices = false;
     };
     static void paintHeader(const Pass& pass, ListViewState& state, const ListViewLayout& layout);
