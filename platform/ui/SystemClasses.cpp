@@ -5,6 +5,7 @@
 #include "platform/ui/controls/ButtonControl.h"
 #include "platform/ui/controls/ListViewControl.h"
 #include "platform/ui/controls/StaticControl.h"
+#include "platform/ui/controls/TabControl.h"
 
 #include <mutex>
 
@@ -16,6 +17,7 @@ void EnsureSystemClasses() {
         ButtonControl::Register();
         StaticControl::Register();
         ListViewControl::Register();
+        TabControl::Register();
         ShellKeys::Install();
     });
 }
