@@ -14,5 +14,6 @@ void AddResetCommand(DeviceTool& tool);
 void AddActionCommands(DeviceTool& tool);
 void AddPluginCommands(DeviceTool& tool);
 void AddScreenshotCommand(DeviceTool& tool);
+void AddFilesCommand(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -27,6 +27,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddActionCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
+    AddFilesCommand(tool);
     AddResetCommand(tool);
     return tool;
 }
