@@ -6,6 +6,7 @@
 #include "platform/ui/controls/ListViewControl.h"
 #include "platform/ui/controls/StaticControl.h"
 #include "platform/ui/controls/TabControl.h"
+#include "platform/ui/dialogs/DialogWindow.h"
 
 #include <mutex>
 
@@ -18,6 +19,7 @@ void EnsureSystemClasses() {
         StaticControl::Register();
         ListViewControl::Register();
         TabControl::Register();
+        DialogWindow::Register();
         ShellKeys::Install();
     });
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 namespace plat::ui {
 
@@ -58,9 +59,12 @@ int TestDriver::RunUntilIdle() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        ++count;
+        if (RouteDialogKeys(msg)) {
+            continue;
+        }
         TranslateMessage(msg);
         DispatchMessage(msg);
-        ++count;
     }
     return count;
 }
