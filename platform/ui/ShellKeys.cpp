@@ -5,6 +5,7 @@
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 #include <atomic>
 #include <mutex>
@@ -14,6 +15,13 @@ namespace plat::ui {
 namespace {
 
 std::atomic<std::uint32_t> s_menuWindow{0};
+
+// The bar the soft keys press: the active window's, or for a property sheet the page on show's.
+HWND barForKeys(HWND active) {
+    const HWND bar = SHFindMenuBar(active);
+    const HWND page = bar ? HWND{} : PropertySheetActivePage(active);
+    return page ? SHFindMenuBar(page) : bar;
+}
 
 bool isKeyMessage(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
@@ -42,7 +50,7 @@ bool ShellKeys::filter(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR || (wParam != VK_TSOFT1 && wParam != VK_TSOFT2)) {
         return false;
     }
-    const HWND bar = SHFindMenuBar(GetActiveWindow());
+    const HWND bar = barForKeys(GetActiveWindow());
     if (!bar || !IsWindowEnabled(GetActiveWindow())) {
         return false;
     }
