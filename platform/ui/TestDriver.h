@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <string_view>
+
 namespace plat::ui {
 
 class TestDriver {
@@ -23,6 +25,19 @@ public:
     static void KeyDown(int virtualKey);
     static void KeyUp(int virtualKey);
     static void TypeChar(wchar_t character);
+    static void TypeText(std::wstring_view text);
+
+    // Taps the middle of a control as it shows on the screen (or a point of its client area); false
+    // when it is not there to tap.
+    static bool TapControl(HWND control);
+    static bool TapControl(HWND dialog, int id);
+    static bool TapClient(HWND hwnd, int x, int y);
+    // Taps a soft key of the active window's bar (0 left, 1 right).
+    static bool SoftKey(int index);
+    // Taps the item with this command in the open pop-up menu.
+    static bool ChooseMenuItem(UINT command);
+    // Taps the top bar's "ok" of the active dialog.
+    static bool TapDone();
 
     // ---- Lists (TestDriverLists.cpp)
     // Presses, keeps the finger still for the hold time and releases. The hold time passes on the

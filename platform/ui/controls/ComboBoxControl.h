@@ -58,13 +58,25 @@ struct ComboBoxState {
     int selected = -1;
     HWND list;          // the open list's window, null while closed
     int firstShown = 0; // the first item the open list shows
+    int highlight = -1; // the item the keys move over while the list is open
 };
+
+// The open list's window class.
+inline constexpr std::wstring_view kComboListClass = L"ComboLBox";
+// Items the open list shows at once; more scroll.
+constexpr int kComboVisibleItems = 5;
 
 class ComboBoxControl {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     static std::shared_ptr<ComboBoxState> State(HWND hwnd);
+
+    static LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The open list's rectangle on the screen; false while closed.
+    static bool ListRect(HWND combo, RECT& out);
+    // The screen rectangle of an item as the open list shows it; false when closed or not shown.
+    static bool ItemRect(HWND combo, int index, RECT& out);
 
 private:
     class Impl;

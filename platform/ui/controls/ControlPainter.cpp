@@ -72,10 +72,10 @@ HFONT ControlPainter::FontOf(HWND control) {
     return font ? font : HFONT{GetStockObject(DEFAULT_GUI_FONT).value};
 }
 
-void ControlPainter::EraseFromParent(HWND control, HDC dc, const RECT& rect, UINT colourMessage,
-                                     bool enabled) {
+void ControlPainter::EraseFromParent(HWND control, HDC dc, const RECT& rect, UINT colourMessage, bool enabled,
+                                     COLORREF face) {
     SetTextColor(dc, enabled ? kInk : kDisabledInk);
-    SetBkColor(dc, kFace);
+    SetBkColor(dc, face);
     const HWND parent = GetParent(control);
     const HBRUSH brush{static_cast<std::uint32_t>(
         parent ? SendMessage(parent, colourMessage, dc.value, static_cast<LPARAM>(HwndToParam(control)))
@@ -84,8 +84,12 @@ void ControlPainter::EraseFromParent(HWND control, HDC dc, const RECT& rect, UIN
         return;
     }
     if (!IsLiveBrush(brush) || !FillRect(dc, rect, brush)) {
-        Fill(dc, rect, kFace);
+        Fill(dc, rect, face);
     }
+}
+
+void ControlPainter::Caret(HDC dc, int x, int top, int bottom) {
+    Fill(dc, RECT{x, top, x + Scale(), bottom}, kInk);
 }
 
 void ControlPainter::Fill(HDC dc, const RECT& rect, COLORREF colour) {

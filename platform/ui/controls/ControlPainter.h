@@ -19,6 +19,8 @@ public:
     static constexpr COLORREF kSelectedInk = RGB(255, 255, 255);
     static constexpr COLORREF kPressedFace = RGB(200, 200, 200);
     static constexpr COLORREF kTrack = RGB(220, 220, 220);
+    // Read-only and disabled fields, unless their parent colours them.
+    static constexpr COLORREF kReadOnlyFace = RGB(236, 236, 236);
 
     enum class Direction { Up, Down, Left, Right };
 
@@ -34,7 +36,10 @@ public:
     // Sets the default text colour, asks the parent with the colour message and fills the rectangle with
     // its brush (the face colour when the answer is no brush). The null brush keeps what lies beneath.
     // The DC keeps the text colour the parent chose.
-    static void EraseFromParent(HWND control, HDC dc, const RECT& rect, UINT colourMessage, bool enabled);
+    static void EraseFromParent(HWND control, HDC dc, const RECT& rect, UINT colourMessage, bool enabled,
+                                COLORREF face = kFace);
+    // The caret: a steady bar (a blinking one would make screenshots differ).
+    static void Caret(HDC dc, int x, int top, int bottom);
 
     static void Fill(HDC dc, const RECT& rect, COLORREF colour);
     // A frame inside the rectangle.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlNotify.h"
 
 #include <memory>
 #include <string_view>
@@ -28,6 +29,16 @@ constexpr UINT UDM_SETBUDDY = WM_USER + 105;
 constexpr UINT UDM_GETBUDDY = WM_USER + 106;
 constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
 constexpr UINT UDM_GETRANGE32 = WM_USER + 112;
+
+constexpr UINT UDN_FIRST = 0u - 721u;
+constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
+
+// What UDN_DELTAPOS carries: a non-zero answer keeps the position.
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos = 0;
+    int iDelta = 0;
+};
 
 struct UpDownState {
     int low = 100; // the phone's default range runs backwards

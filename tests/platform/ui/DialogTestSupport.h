@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/ui/BoxQueue.h"
+#include "platform/ui/controls/ControlNotify.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/DialogScript.h"
 
@@ -91,6 +92,46 @@ protected:
 
     std::unique_ptr<DialogScript> script;
     BoxQueue boxes;
+};
+
+} // namespace plat::ui::test
+
+namespace plat::ui::test {
+
+// A visible modeless dialog made from a template, with every command and notice its controls send.
+class ControlTest : public DialogTest {
+protected:
+    struct Notice {
+        int id = 0;
+        int code = 0;
+        friend bool operator==(const Notice&, const Notice&) = default;
+    };
+
+    HWND open(const char* xml) {
+        owner = recorder.topLevel();
+        proc.on(WM_COMMAND, [this](HWND, WPARAM w, LPARAM) -> std::intptr_t {
+            notices.push_back(Notice{LOWORD(w), HIWORD(w)});
+            return 0;
+        });
+        proc.on(WM_NOTIFY, [this](HWND, WPARAM, LPARAM l) -> std::intptr_t {
+            const auto* header = reinterpret_cast<const NMHDR*>(l);
+            notifies.push_back(header->code);
+            return 0;
+        });
+        dialog = CreateDialogIndirectParam(ParseTemplate(xml), owner, proc.proc(), 0);
+        TestDriver::RunUntilIdle();
+        return dialog;
+    }
+    HWND item(int id) const { return GetDlgItem(dialog, id); }
+    int count(int id, int code) const {
+        return static_cast<int>(std::count(notices.begin(), notices.end(), Notice{id, code}));
+    }
+
+    HWND owner;
+    HWND dialog;
+    TestDialogProc proc;
+    std::vector<Notice> notices;
+    std::vector<UINT> notifies;
 };
 
 } // namespace plat::ui::test
