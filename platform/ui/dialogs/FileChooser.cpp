@@ -7,7 +7,9 @@
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/controls/ComboBoxControl.h"
 #include "platform/ui/controls/ControlPainter.h"
+#include "platform/ui/controls/EditControl.h"
 #include "platform/ui/controls/ListViewControl.h"
 #include "platform/ui/controls/StaticControl.h"
 #include "platform/ui/gdi/Gdi.h"
@@ -15,16 +17,6 @@
 namespace plat::ui {
 
 namespace {
-
-// The combo box and edit classes' numbers the chooser uses.
-constexpr std::wstring_view kComboClass = L"COMBOBOX";
-constexpr std::wstring_view kEditClass = L"EDIT";
-constexpr std::uint32_t kComboDropDownList = 0x0003;
-constexpr std::uint32_t kEditAutoScroll = 0x0080;
-constexpr UINT kComboAddString = 0x0143;
-constexpr UINT kComboGetSelection = 0x0147;
-constexpr UINT kComboSetSelection = 0x014E;
-constexpr int kComboSelectionChanged = 1;
 
 constexpr int kRowHeight = 20;
 constexpr int kMargin = 2;
@@ -66,11 +58,11 @@ bool FileChooser::create() {
     m_list = CreateWindowEx(0, kListViewClass, L"",
                             child | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOCOLUMNHEADER, 0, 0, 1, 1,
                             m_window, kListId, nullptr);
-    m_types = CreateWindowEx(0, kComboClass, L"", child | WS_TABSTOP | kComboDropDownList, 0, 0, 1, 1,
+    m_types = CreateWindowEx(0, kComboBoxClass, L"", child | WS_TABSTOP | CBS_DROPDOWNLIST, 0, 0, 1, 1,
                              m_window, kTypeId, nullptr);
     if (m_request.save) {
-        m_name = CreateWindowEx(0, kEditClass, m_request.proposedName, child | WS_TABSTOP | kEditAutoScroll,
-                                0, 0, 1, 1, m_window, kNameId, nullptr);
+        m_name = CreateWindowEx(0, kEditClass, m_request.proposedName, child | WS_TABSTOP | ES_AUTOHSCROLL, 0,
+                                0, 1, 1, m_window, kNameId, nullptr);
     }
     if (!m_list) {
         return false;
@@ -81,9 +73,9 @@ bool FileChooser::create() {
     column.cx = work.width();
     SendMessage(m_list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
     for (const FileFilter& filter : m_request.filters) {
-        SendMessage(m_types, kComboAddString, 0, reinterpret_cast<LPARAM>(filter.name.c_str()));
+        SendMessage(m_types, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(filter.name.c_str()));
     }
-    SendMessage(m_types, kComboSetSelection, static_cast<WPARAM>(m_filter), 0);
+    SendMessage(m_types, CB_SETCURSEL, static_cast<WPARAM>(m_filter), 0);
     layout();
     SHMENUBARINFO bar;
     bar.hwndParent = m_window;
@@ -168,8 +160,8 @@ void FileChooser::onCommand(int id, int code) {
         m_done = true;
     } else if (id == IDOK) {
         confirm();
-    } else if (id == kTypeId && code == kComboSelectionChanged) {
-        const LRESULT selection = SendMessage(m_types, kComboGetSelection, 0, 0);
+    } else if (id == kTypeId && code == CBN_SELCHANGE) {
+        const LRESULT selection = SendMessage(m_types, CB_GETCURSEL, 0, 0);
         m_filter = selection >= 0 ? static_cast<int>(selection) : m_filter;
         open(m_folder);
     }

@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs/FileChooser.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "platform/ui/dialogs/FileDialogFolder.h"
+#include "platform/ui/dialogs/FileDialogQueue.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -155,6 +156,23 @@ TEST_F(FileDialogTest, AFileIsChosenByTapsThroughParentAndFolder) {
     RunModalScript({[&] { softKey(0); }});
     EXPECT_FALSE(GetOpenFileName(&dialog));
     EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is no error";
+
+    // The type combo changes what the folder offers.
+    std::vector<std::wstring> withDbFilter;
+    std::vector<std::wstring> withAll;
+    RunModalScript({[&] {
+                        withDbFilter = shownEntries();
+                        const HWND types = GetDlgItem(chooser(), FileChooser::kTypeId);
+                        TestDriver::TapControl(types);
+                        TestDriver::Key(VK_ESCAPE);
+                        TestDriver::Key(VK_DOWN);
+                        withAll = shownEntries();
+                    },
+                    [&] { softKey(0); }});
+    OPENFILENAME inData = openDialog(file, L"\\data");
+    GetOpenFileName(&inData);
+    EXPECT_EQ(withDbFilter, (std::vector<std::wstring>{L"..", L"old\\", L"a.db", L"B.BAK"}));
+    EXPECT_EQ(withAll, (std::vector<std::wstring>{L"..", L"old\\", L"a.db", L"B.BAK", L"notes.txt"}));
 }
 
 TEST_F(FileDialogTest, EveryAnswerIsCheckedAsATapWouldBe) {
@@ -216,6 +234,25 @@ TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(L"a.db already exists"), std::wstring::npos);
     }
+}
+
+TEST_F(FileDialogTest, TheQueueAnswersExpectedDialogsInOrderAndCancelsAnyOther) {
+    std::vector<std::string> failures;
+    FileDialogQueue queue;
+    queue.SetFailureHandler([&](const std::string& message) { failures.push_back(message); });
+    queue.ExpectOpen(L"Open", L"\\data\\a.db");
+    queue.ExpectCancel(L"Open");
+    std::vector<wchar_t> file(128, L'\0');
+    OPENFILENAME dialog = openDialog(file);
+    EXPECT_TRUE(GetOpenFileName(&dialog));
+    EXPECT_EQ(std::wstring(file.data()), L"\\data\\a.db");
+    EXPECT_FALSE(GetOpenFileName(&dialog));
+    EXPECT_TRUE(failures.empty());
+    EXPECT_FALSE(GetSaveFileName(&dialog)) << "an unexpected dialog is cancelled";
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], "unexpected save dialog \"Open\"");
+    EXPECT_EQ(queue.Seen().size(), 3u);
+    EXPECT_TRUE(queue.Pending().empty());
 }
 
 } // namespace
