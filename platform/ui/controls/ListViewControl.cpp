@@ -127,6 +127,22 @@ std::wstring ListViewControl::CellText(HWND hwnd, int row, int column, int maxCh
                                               : static_cast<int>(buffer.size()));
 }
 
+int ListViewControl::CellImage(HWND hwnd, int row) {
+    const auto state = State(hwnd);
+    if (!state || row < 0 || row >= Count(hwnd, *state)) {
+        return -1;
+    }
+    if (!IsOwnerData(hwnd)) {
+        return state->rows[static_cast<std::size_t>(row)].image;
+    }
+    NMLVDISPINFO info;
+    info.item.mask = LVIF_IMAGE;
+    info.item.iItem = row;
+    info.item.iImage = -1;
+    ControlNotify::Notify(hwnd, LVN_GETDISPINFO, info);
+    return info.item.iImage;
+}
+
 void ListViewControl::InvalidateRow(HWND hwnd, int row) {
     const auto state = State(hwnd);
     if (!state || row < 0) {

@@ -30,6 +30,8 @@ public:
     // A cell's text, at most maxChars characters: asked of the parent for owner data. The parent may
     // change the list meanwhile: callers look at the state again afterwards.
     static std::wstring CellText(HWND hwnd, int row, int column, int maxChars = 259);
+    // A row's image index (-1: none): asked of the parent for owner data.
+    static int CellImage(HWND hwnd, int row);
     // The item state bits of a row (selected, focused).
     static UINT ItemState(const ListViewState& state, int row);
     // Moves the selection (and the focus) to a row, -1 for none; notify sends LVN_ITEMCHANGED for each

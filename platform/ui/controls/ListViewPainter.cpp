@@ -52,13 +52,6 @@ LPARAM lParamOf(HWND hwnd, const ListViewState& state, int row) {
     return state.rows[static_cast<std::size_t>(row)].lParam;
 }
 
-int imageOf(HWND hwnd, const ListViewState& state, int row) {
-    if (ListViewControl::IsOwnerData(hwnd) || row < 0 || row >= static_cast<int>(state.rows.size())) {
-        return -1;
-    }
-    return state.rows[static_cast<std::size_t>(row)].image;
-}
-
 HFONT fontOfDc(HDC dc, HFONT fallback) {
     const HFONT font{GetCurrentObject(dc, GdiKind::Font).value};
     return font ? font : fallback;
@@ -181,10 +174,15 @@ void ListViewPainter::paintRow(const Pass& pass, ListViewState& state, int row) 
         }
         ControlPainter::Fill(pass.dc, cell, back);
         RECT textRect{cell.left + kTextInset * ControlPainter::Scale(), cell.top, cell.right, cell.bottom};
-        const int image = column == 0 ? imageOf(pass.hwnd, state, row) : -1;
         int imageWidth = 0;
         int imageHeight = 0;
-        if (image >= 0 && ImageList_GetIconSize(state.smallImages, imageWidth, imageHeight)) {
+        // Only a list with small images shows them in report view (and asks for them).
+        const bool images = column == 0 && ImageList_GetIconSize(state.smallImages, imageWidth, imageHeight);
+        const int image = images ? ListViewControl::CellImage(pass.hwnd, row) : -1;
+        if (!stillThere(pass, state, row)) {
+            return;
+        }
+        if (image >= 0) {
             ImageList_Draw(state.smallImages, image, pass.dc, textRect.left, cell.top, ILD_NORMAL);
             textRect.left += imageWidth + kTextInset;
         }
@@ -243,6 +241,7 @@ void ListViewPainter::paintIcon(const Pass& pass, ListViewState& state, int row)
         }
     }
     const std::wstring text = ListViewControl::CellText(pass.hwnd, row, 0);
+    const int image = ListViewControl::CellImage(pass.hwnd, row);
     if (!stillThere(pass, state, row)) {
         return;
     }
@@ -262,8 +261,7 @@ void ListViewPainter::paintIcon(const Pass& pass, ListViewState& state, int row)
                                   imageRect.bottom + scale},
                              back);
     }
-    ImageList_Draw(state.normalImages, imageOf(pass.hwnd, state, row), pass.dc, imageRect.left, imageRect.top,
-                   ILD_NORMAL);
+    ImageList_Draw(state.normalImages, image, pass.dc, imageRect.left, imageRect.top, ILD_NORMAL);
     const RECT label{cell.left + scale, imageRect.bottom + scale, cell.right - scale, cell.bottom};
     if (!text.empty()) {
         ControlPainter::Fill(pass.dc, label, back);

@@ -116,6 +116,10 @@ protected:
     }
 
     LRESULT onDispInfo(NMLVDISPINFO& info) {
+        if (info.item.mask == LVIF_IMAGE) {
+            info.item.iImage = info.item.iItem == 1 ? 1 : 0;
+            return 0;
+        }
         dispInfoRows.push_back(info.item.iItem);
         EXPECT_NE(info.item.mask & LVIF_TEXT, 0u);
         if (info.item.iItem >= rowCount) {
@@ -438,7 +442,7 @@ TEST_P(ListViewTest, IconViewSetAtRunTimeLaysOutBySpacing) {
     SendMessage(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
     EXPECT_EQ(second, (RECT{25, 0, 50, 40}));
     TestDriver::RunUntilIdle();
-    if (!ownerData) {
+    {
         LVITEM item;
         item.mask = LVIF_IMAGE;
         item.iItem = 1;
