@@ -4,6 +4,7 @@
 #include "platform/ui/ScreenOptions.h"
 #include "platform/ui/TestDriver.h"
 #include "tools/uidemo/DemoWindow.h"
+#include "tools/uidemo/SheetDemo.h"
 
 #include <cstdio>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tavrenolix-uidemo [--screen WxH] [--headless|--window] [--scale N] [--image FILE]\n"
-    "                         [--tap X,Y]... [--screenshot FILE]\n";
+    "                         [--tap X,Y]... [--screenshot FILE] [--sheet]\n";
 
 bool parsePoint(const std::string& text, POINT& out) {
     int x = 0;
@@ -40,10 +41,13 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path image = TVX_UIDEMO_IMAGE;
     std::vector<POINT> taps;
+    bool sheet = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         POINT point;
         if (args[i] == "--image" && i + 1 < args.size()) {
             image = args[++i];
+        } else if (args[i] == "--sheet") {
+            sheet = true;
         } else if (args[i] == "--tap" && i + 1 < args.size() && parsePoint(args[i + 1], point)) {
             taps.push_back(point);
             ++i;
@@ -62,6 +66,13 @@ int main(int argc, char** argv) {
     }
     if (!error.empty()) {
         std::fprintf(stderr, "tavrenolix-uidemo: %s; running headless\n", error.c_str());
+    }
+    if (sheet) {
+        if (options.screenshot.empty() && !Screen::Get().IsInteractive()) {
+            std::fprintf(stderr, "tavrenolix-uidemo: no display; use --screenshot FILE to see the screen\n");
+            return 0;
+        }
+        return uidemo::RunSheetDemo(taps, options.screenshot);
     }
     uidemo::DemoWindow window(image);
     if (!window.Create()) {
