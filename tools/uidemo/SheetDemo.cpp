@@ -356,8 +356,12 @@ int RunSheetDemo(const std::vector<POINT>& taps, const std::filesystem::path& sc
     ModalLoop::IdleHook previous;
     bool done = false;
     if (!screenshot.empty()) {
-        previous = ModalLoop::SetIdleHook([&](int) {
+        previous = ModalLoop::SetIdleHook([&](int depth) {
             if (done) {
+                // A tap that opened a menu or a chooser: nobody is there to answer it.
+                if (depth > 1) {
+                    TestDriver::Key(VK_ESCAPE);
+                }
                 return;
             }
             done = true;
