@@ -4,6 +4,7 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/gdi/Gdi.h"
 
 #include <algorithm>
@@ -229,8 +230,7 @@ void TrayIcon::paintTitle(HDC dc, const RECT& client, int reserved) {
         std::lock_guard lock(s_mutex);
         title = s_title;
     }
-    const HFONT font{GetStockObject(DEFAULT_GUI_FONT).value};
-    const HFONT oldFont = SelectObject(dc, font);
+    const HFONT oldFont = SelectObject(dc, GetDialogFont());
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF oldColor = SetTextColor(dc, kTitleColor);
     const int padding = client.height() / 4;

@@ -197,7 +197,7 @@ void ControlPainter::GroupFrame(HDC dc, const RECT& rect, HFONT font, std::wstri
 }
 
 void ControlPainter::Arrow(HDC dc, const RECT& rect, Direction direction, COLORREF colour) {
-    // A filled triangle, drawn line by line from its base.
+    // A filled triangle, drawn line by line from its base (the widest line) to its tip.
     const int size = std::max(2, std::min(rect.width(), rect.height()) / 3);
     const int cx = rect.left + rect.width() / 2;
     const int cy = rect.top + rect.height() / 2;
@@ -205,16 +205,16 @@ void ControlPainter::Arrow(HDC dc, const RECT& rect, Direction direction, COLORR
         const int half = size - 1 - i;
         switch (direction) {
         case Direction::Up:
-            Fill(dc, RECT{cx - half, cy - size / 2 + i, cx + half + 1, cy - size / 2 + i + 1}, colour);
-            break;
-        case Direction::Down:
             Fill(dc, RECT{cx - half, cy + size / 2 - i, cx + half + 1, cy + size / 2 - i + 1}, colour);
             break;
+        case Direction::Down:
+            Fill(dc, RECT{cx - half, cy - size / 2 + i, cx + half + 1, cy - size / 2 + i + 1}, colour);
+            break;
         case Direction::Left:
-            Fill(dc, RECT{cx - size / 2 + i, cy - half, cx - size / 2 + i + 1, cy + half + 1}, colour);
+            Fill(dc, RECT{cx + size / 2 - i, cy - half, cx + size / 2 - i + 1, cy + half + 1}, colour);
             break;
         case Direction::Right:
-            Fill(dc, RECT{cx + size / 2 - i, cy - half, cx + size / 2 - i + 1, cy + half + 1}, colour);
+            Fill(dc, RECT{cx - size / 2 + i, cy - half, cx - size / 2 + i + 1, cy + half + 1}, colour);
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs/DialogWindow.h"
 #include "platform/ui/gdi/Gdi.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace plat::ui {
@@ -18,6 +19,10 @@ namespace {
 std::shared_ptr<const DialogTemplate> templateOf(int id) {
     std::string error;
     auto dialog = LoadResource(FindResource(RT_DIALOG, id), &error);
+    if (!dialog) {
+        // The caller only sees -1 or a null window: the reason goes where a developer looks.
+        std::fprintf(stderr, "dialog %d not opened: %s\n", id, error.c_str());
+    }
     return dialog;
 }
 

@@ -149,7 +149,7 @@ HWND DialogWindow::Create(const DialogTemplate& dialog, HWND parent, const DLGPR
     if (modal) {
         giveInitialFocus(hwnd, focusBefore, initResult);
     } else if (visible) {
-        ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
+        ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOWNORMAL);
         giveInitialFocus(hwnd, focusBefore, initResult);
     }
     return hwnd;

@@ -99,9 +99,13 @@ TEST_F(EditControlTest, ATapPlacesTheCaretNearestThePoint) {
 
 TEST_F(EditControlTest, FocusSendsNoticesAndRaisesTheInputPanel) {
     field("ES_LEFT");
+    TestDriver::TapControl(item(11));
+    notices.clear();
+    SHSipPreference(dialog, SIP_DOWN);
     const int before = InputPanel::Last().count;
     TestDriver::TapControl(item(10));
     EXPECT_EQ(count(10, EN_SETFOCUS), 1);
+    EXPECT_EQ(count(11, EN_KILLFOCUS), 1);
     EXPECT_EQ(InputPanel::Last().preference, SIP_UP);
     EXPECT_GT(InputPanel::Last().count, before);
     TestDriver::TapControl(item(11));
