@@ -3,6 +3,7 @@
 #include "tests/platform/ui/DialogTestSupport.h"
 
 #include "platform/core/VirtualClock.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/WindowManager.h"
@@ -72,6 +73,10 @@ protected:
         std::ofstream(device / "My Documents" / "notes.txt") << "x";
         setenv("TAVRENOLIX_DEVICE", device.c_str(), 1);
         Screen::Get().SetSize(GetParam().width, GetParam().height);
+        // The program's resources (the bars the pages and the chooser use): the demo dialog's tests in
+        // this binary load only their own.
+        std::string error;
+        ASSERT_TRUE(Resources::Get().Load(Resources::DefaultFolder(), &error)) << error;
     }
     void TearDown() override {
         DialogTest::TearDown();
