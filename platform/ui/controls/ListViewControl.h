@@ -1,7 +1,7 @@
 // The "SysListView32" class: report and large-icon views, columns, items with sub-items, images and
 // item data, owner data (the parent gives every text through LVN_GETDISPINFO), a single selection with
 // a selection mark, custom draw, taps, holds and keys. Painting lives in ListViewPainter, input in
-// ListViewInput; this file holds the state and the item messages.
+// ListViewInput, the item and column messages in ListViewItems.cpp.
 #pragma once
 
 #include "platform/ui/controls/ControlState.h"
