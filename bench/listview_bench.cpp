@@ -4,6 +4,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/controls/ListViewControl.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,8 @@ struct Fixture {
                               WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
                                   (ownerData ? LVS_OWNERDATA : 0),
                               0, 0, work.width(), work.height(), parent, 1128, nullptr);
+        // The font a dialog gives its controls: doubled on the high-resolution screens.
+        SendMessage(list, WM_SETFONT, static_cast<WPARAM>(GetDialogFont().value), 0);
         SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         for (int c = 0; c < 3; ++c) {
             std::wstring title = L"Column " + std::to_wstring(c);
