@@ -319,8 +319,11 @@ void ComboBoxControl::Impl::onListPress(POINT screen) {
     for (int i = m_state->firstShown; i < m_state->firstShown + shownCount(); ++i) {
         RECT item;
         if (itemRect(i, item) && item.contains(screen)) {
+            // The close-up notice may empty or refill the combo: the choice stands only if it still can.
             close();
-            select(i, true);
+            if (IsWindow(m_hwnd) && i < count()) {
+                select(i, true);
+            }
             return;
         }
     }
@@ -335,7 +338,7 @@ LRESULT ComboBoxControl::Impl::onKeyDown(WPARAM key) {
         case VK_RETURN: {
             const int chosen = m_state->highlight;
             close();
-            if (chosen >= 0 && chosen < count()) {
+            if (IsWindow(m_hwnd) && chosen >= 0 && chosen < count()) {
                 select(chosen, true);
             }
             break;

@@ -45,6 +45,11 @@ DialogScript& DialogScript::On(std::wstring title, Step step) {
     return *this;
 }
 
+DialogScript& DialogScript::OnAny(Step step) {
+    m_run->steps.push_back(Entry{std::monostate{}, std::move(step)});
+    return *this;
+}
+
 void DialogScript::SetFailureHandler(FailureHandler handler) {
     m_run->onFailure = std::move(handler);
 }
@@ -58,6 +63,9 @@ const std::vector<std::string>& DialogScript::Failures() const {
 }
 
 bool DialogScript::matches(const Entry& entry, HWND window) {
+    if (std::holds_alternative<std::monostate>(entry.key)) {
+        return true;
+    }
     if (const int* id = std::get_if<int>(&entry.key)) {
         const auto info = GetDialogInfo(window);
         return info && info->templateId == *id;
@@ -66,6 +74,9 @@ bool DialogScript::matches(const Entry& entry, HWND window) {
 }
 
 std::string DialogScript::keyText(const Entry& entry) {
+    if (std::holds_alternative<std::monostate>(entry.key)) {
+        return "any window";
+    }
     if (const int* id = std::get_if<int>(&entry.key)) {
         return "dialog " + std::to_string(*id);
     }
@@ -110,8 +121,11 @@ void DialogScript::fail(HWND window, const std::string& reason) {
 }
 
 void DialogScript::onIdle(int) {
-    // The loop turns again only for a message: leave one behind whatever happens.
-    PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+    // The loop turns again only for a message: leave one behind whatever happens (after the step,
+    // whose own taps run the queue dry).
+    struct WakeLoop {
+        ~WakeLoop() { PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0); }
+    } wake;
     const HWND active = GetActiveWindow();
     Run& run = *m_run;
     if (run.next >= run.steps.size()) {
@@ -120,7 +134,7 @@ void DialogScript::onIdle(int) {
         return;
     }
     const Entry& entry = run.steps[run.next];
-    if (!active || !matches(entry, active)) {
+    if (!matches(entry, active)) {
         if (++run.waited < kPatienceTurns) {
             return;
         }

@@ -30,6 +30,8 @@ public:
 
     DialogScript& On(int templateId, Step step);
     DialogScript& On(std::wstring title, Step step);
+    // A step for whatever is up (a pop-up menu, which never becomes the active window).
+    DialogScript& OnAny(Step step);
     // Failures go here as they happen (a test turns them into its own failures), and are kept.
     void SetFailureHandler(FailureHandler handler);
 
@@ -41,7 +43,7 @@ public:
 
 private:
     struct Entry {
-        std::variant<int, std::wstring> key;
+        std::variant<std::monostate, int, std::wstring> key;
         Step step;
     };
     struct Run;

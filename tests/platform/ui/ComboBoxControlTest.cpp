@@ -147,5 +147,34 @@ TEST_F(ComboBoxControlTest, UpAndDownStepTheSelectionAndNotify) {
     EXPECT_EQ(selected(10), 1);
 }
 
+TEST_F(ComboBoxControlTest, ItsOwnNoticesMayEmptyAndRefillIt) {
+    fill(10, 3);
+    proc.on(WM_COMMAND, [this](HWND, WPARAM w, LPARAM) -> std::intptr_t {
+        notices.push_back(Notice{LOWORD(w), HIWORD(w)});
+        if (LOWORD(w) == 10 && HIWORD(w) == CBN_CLOSEUP) {
+            SendMessage(item(10), CB_RESETCONTENT, 0, 0);
+        }
+        if (LOWORD(w) == 10 && HIWORD(w) == CBN_SELCHANGE) {
+            SendMessage(item(10), CB_RESETCONTENT, 0, 0);
+            fill(10, 2);
+        }
+        return 0;
+    });
+    TestDriver::TapControl(item(10));
+    ASSERT_TRUE(tapItem(10, 2));
+    EXPECT_EQ(SendMessage(item(10), CB_GETCOUNT, 0, 0), 0) << "emptied as it closed: nothing to choose";
+    EXPECT_EQ(selected(10), -1);
+    fill(10, 3);
+    proc.on(WM_COMMAND, [this](HWND, WPARAM w, LPARAM) -> std::intptr_t {
+        if (LOWORD(w) == 10 && HIWORD(w) == CBN_SELCHANGE) {
+            SendMessage(item(10), CB_RESETCONTENT, 0, 0);
+            fill(10, 2);
+        }
+        return 0;
+    });
+    TestDriver::Key(VK_DOWN);
+    EXPECT_EQ(SendMessage(item(10), CB_GETCOUNT, 0, 0), 2) << "refilled from inside its change notice";
+}
+
 } // namespace
 } // namespace plat::ui::test

@@ -76,6 +76,17 @@ inline DialogTemplate ParseTemplate(const char* xml) {
     return dialog ? *dialog : DialogTemplate{};
 }
 
+// Steps for whatever modal loop is up (a menu, a box), one per idle turn, in order; failures are the
+// test's. Keep the result alive while the loop runs.
+[[nodiscard]] inline std::unique_ptr<DialogScript> ScriptSteps(std::vector<std::function<void()>> steps) {
+    auto script = std::make_unique<DialogScript>();
+    script->SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    for (auto& step : steps) {
+        script->OnAny([step = std::move(step)](HWND) { step(); });
+    }
+    return script;
+}
+
 // A script and a box queue whose failures are the test's.
 class DialogTest : public UiTest {
 protected:
