@@ -1,7 +1,7 @@
 // Tests of the file dialogs over a temporary device folder: what a folder offers for a filter, the start
 // folder, a file chosen by taps, and the checks every answer goes through (inside the phone's tree, not
 // the phone's own files, must-exist, replace, a buffer too small).
-#include "ModalScript.h"
+#include "DialogTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/MessageBox.h"
@@ -40,6 +40,7 @@ protected:
         SetActiveWindow(owner);
     }
     void TearDown() override {
+        steps.reset();
         SetFileDialogResponder({});
         SetMessageBoxResponder({});
         UiTest::TearDown();
@@ -93,6 +94,7 @@ protected:
     }
 
     static constexpr const wchar_t* kFilter = L"DB File\0*.db;*.bak\0All\0*.*\0";
+    std::unique_ptr<DialogScript> steps;
     fs::path device;
     std::string previousDevice;
     HWND owner;
@@ -133,12 +135,13 @@ TEST_F(FileDialogTest, TheChooserStartsInTheInitialFolderElseMyDocuments) {
 
 TEST_F(FileDialogTest, AFileIsChosenByTapsThroughParentAndFolder) {
     std::vector<std::wstring> seenAtRoot;
-    RunModalScript({[&] { tapEntry(L".."); },
-                    [&] {
-                        seenAtRoot = shownEntries();
-                        tapEntry(L"data\\");
-                    },
-                    [&] { tapEntry(L"a.db"); }, [&] { softKey(1); }});
+    steps.reset();
+    steps = ScriptSteps({[&] { tapEntry(L".."); },
+                         [&] {
+                             seenAtRoot = shownEntries();
+                             tapEntry(L"data\\");
+                         },
+                         [&] { tapEntry(L"a.db"); }, [&] { softKey(1); }});
     std::vector<wchar_t> file(128, L'\0');
     std::vector<wchar_t> title(128, L'\0');
     OPENFILENAME dialog = openDialog(file);
@@ -153,22 +156,24 @@ TEST_F(FileDialogTest, AFileIsChosenByTapsThroughParentAndFolder) {
     EXPECT_TRUE(IsWindowEnabled(owner));
     EXPECT_FALSE(chooser());
 
-    RunModalScript({[&] { softKey(0); }});
+    steps.reset();
+    steps = ScriptSteps({[&] { softKey(0); }});
     EXPECT_FALSE(GetOpenFileName(&dialog));
     EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is no error";
 
     // The type combo changes what the folder offers.
     std::vector<std::wstring> withDbFilter;
     std::vector<std::wstring> withAll;
-    RunModalScript({[&] {
-                        withDbFilter = shownEntries();
-                        const HWND types = GetDlgItem(chooser(), FileChooser::kTypeId);
-                        TestDriver::TapControl(types);
-                        TestDriver::Key(VK_ESCAPE);
-                        TestDriver::Key(VK_DOWN);
-                        withAll = shownEntries();
-                    },
-                    [&] { softKey(0); }});
+    steps.reset();
+    steps = ScriptSteps({[&] {
+                             withDbFilter = shownEntries();
+                             const HWND types = GetDlgItem(chooser(), FileChooser::kTypeId);
+                             TestDriver::TapControl(types);
+                             TestDriver::Key(VK_ESCAPE);
+                             TestDriver::Key(VK_DOWN);
+                             withAll = shownEntries();
+                         },
+                         [&] { softKey(0); }});
     OPENFILENAME inData = openDialog(file, L"\\data");
     GetOpenFileName(&inData);
     EXPECT_EQ(withDbFilter, (std::vector<std::wstring>{L"..", L"old\\", L"a.db", L"B.BAK"}));

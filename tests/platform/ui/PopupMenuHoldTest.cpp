@@ -1,6 +1,6 @@
 // A pop-up menu opened by a hold on a list near the lower corner of the screen: the menu moves under
 // the finger, and the release of that finger must choose nothing; the next tap chooses.
-#include "ModalScript.h"
+#include "DialogTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "platform/core/VirtualClock.h"
@@ -37,17 +37,17 @@ TEST_F(PopupMenuHoldTest, TheReleaseOfTheHoldingFingerChoosesNothing) {
     });
     // Near the lower right corner the menu is moved up and left, under the finger.
     const POINT finger{200, 290};
-    RunModalScript({[&] {
-                        RECT item;
-                        ASSERT_TRUE(GetMenuItemRect(parent, menu, 0, item));
-                        ASSERT_TRUE(item.contains(finger)) << "the menu moved under the finger";
-                        TestDriver::Release(finger.x, finger.y);
-                    },
-                    [&] {
-                        RECT item;
-                        ASSERT_TRUE(GetMenuItemRect(parent, menu, 1, item));
-                        TestDriver::Tap(item.left + 5, item.top + 5);
-                    }});
+    auto steps = ScriptSteps({[&] {
+                                  RECT item;
+                                  ASSERT_TRUE(GetMenuItemRect(parent, menu, 0, item));
+                                  ASSERT_TRUE(item.contains(finger)) << "the menu moved under the finger";
+                                  TestDriver::Release(finger.x, finger.y);
+                              },
+                              [&] {
+                                  RECT item;
+                                  ASSERT_TRUE(GetMenuItemRect(parent, menu, 1, item));
+                                  TestDriver::Tap(item.left + 5, item.top + 5);
+                              }});
     TestDriver::Press(finger.x, finger.y);
     clock->AdvanceBy(ListViewInput::kHoldMs);
     TestDriver::RunUntilIdle();

@@ -49,15 +49,6 @@ COLORREF paintedBackground(HWND list, int row, int column) {
     return CLR_INVALID;
 }
 
-// A step that leaves a message behind, so the loop that ran it turns again (and the script sees what is
-// open next) even when the step's own taps used up the script's.
-DialogScript::Step turning(DialogScript::Step step) {
-    return [step = std::move(step)](HWND window) {
-        step(window);
-        PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
-    };
-}
-
 struct Shape {
     int width;
     int height;
@@ -99,49 +90,45 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SheetDemoTest,
 TEST_P(SheetDemoTest, TapsHoldsMenusAFileAndTabs) {
     SheetDemo demo(TVX_UIDEMO_SHEET_PAGES);
     const std::wstring title = SheetDemo::kTitle;
-    script->On(title, turning([&](HWND sheet) {
-                   RECT frame;
-                   GetWindowRect(sheet, frame);
-                   EXPECT_EQ(frame, Screen::Get().workArea());
-                   ASSERT_TRUE(IsWindowVisible(demo.List()));
-                   EXPECT_TRUE(TestDriver::TapListCell(demo.List(), 3, 1));
-                   EXPECT_EQ(demo.Status(), L"Row 3, column 1");
-                   EXPECT_EQ(paintedBackground(demo.List(), 4, 0), RGB(200, 200, 255));
-                   EXPECT_TRUE(TestDriver::HoldListCell(demo.List(), 5, 0));
-               }));
-    script->On(title,
-               turning([&](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(SheetDemo::kMarkRowCommand)); }));
-    script->On(title, turning([&](HWND) {
-                   EXPECT_EQ(demo.MarkedRow(), 5);
-                   EXPECT_TRUE(TestDriver::TapListCell(demo.List(), 6, 0)); // row 5 no longer drawn selected
-                   EXPECT_EQ(paintedBackground(demo.List(), 5, 1), RGB(200, 255, 200));
-                   EXPECT_EQ(paintedBackground(demo.List(), 6, 1), ControlPainter::kSelection);
-                   tapSoftKey(demo.ListPage(), 1);
-               }));
-    script->On(title,
-               turning([&](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(SheetDemo::kIconViewCommand)); }));
-    script->On(title, turning([&](HWND) {
-                   EXPECT_EQ(GetWindowLong(demo.List(), GWL_STYLE) & LVS_TYPEMASK,
-                             static_cast<std::intptr_t>(LVS_ICON));
-                   EXPECT_TRUE(TestDriver::TapListCell(demo.List(), 2, 0));
-                   EXPECT_EQ(demo.Status(), L"Row 2, column 0");
-                   tapSoftKey(demo.ListPage(), 1);
-               }));
-    script->On(title,
-               turning([&](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(SheetDemo::kOpenFileCommand)); }));
-    script->On(L"Open", turning([&](HWND chooser) {
-                   const HWND list = GetDlgItem(chooser, FileChooser::kListId);
-                   ASSERT_EQ(TestDriver::ListRowText(list, 1).front(), L"notes.txt");
-                   EXPECT_TRUE(TestDriver::TapListCell(list, 1, 0));
-                   EXPECT_TRUE(TestDriver::SoftKey(1));
-               }));
-    script->On(title, turning([&](HWND sheet) {
-                   EXPECT_EQ(demo.Status(), L"\\My Documents\\notes.txt");
-                   tapTab(sheet, 1);
-                   EXPECT_TRUE(IsWindowVisible(demo.ControlsPage()));
-                   EXPECT_FALSE(IsWindowVisible(demo.ListPage()));
-                   EXPECT_TRUE(TestDriver::TapDone());
-               }));
+    script->On(title, [&](HWND sheet) {
+        RECT frame;
+        GetWindowRect(sheet, frame);
+        EXPECT_EQ(frame, Screen::Get().workArea());
+        ASSERT_TRUE(IsWindowVisible(demo.List()));
+        EXPECT_TRUE(TestDriver::TapListCell(demo.List(), 3, 1));
+        EXPECT_EQ(demo.Status(), L"Row 3, column 1");
+        EXPECT_EQ(paintedBackground(demo.List(), 4, 0), RGB(200, 200, 255));
+        EXPECT_TRUE(TestDriver::HoldListCell(demo.List(), 5, 0));
+    });
+    script->On(title, [&](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(SheetDemo::kMarkRowCommand)); });
+    script->On(title, [&](HWND) {
+        EXPECT_EQ(demo.MarkedRow(), 5);
+        EXPECT_TRUE(TestDriver::TapListCell(demo.List(), 6, 0)); // row 5 no longer drawn selected
+        EXPECT_EQ(paintedBackground(demo.List(), 5, 1), RGB(200, 255, 200));
+        EXPECT_EQ(paintedBackground(demo.List(), 6, 1), ControlPainter::kSelection);
+        tapSoftKey(demo.ListPage(), 1);
+    });
+    script->On(title, [&](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(SheetDemo::kIconViewCommand)); });
+    script->On(title, [&](HWND) {
+        EXPECT_EQ(GetWindowLong(demo.List(), GWL_STYLE) & LVS_TYPEMASK, static_cast<std::intptr_t>(LVS_ICON));
+        EXPECT_TRUE(TestDriver::TapListCell(demo.List(), 2, 0));
+        EXPECT_EQ(demo.Status(), L"Row 2, column 0");
+        tapSoftKey(demo.ListPage(), 1);
+    });
+    script->On(title, [&](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(SheetDemo::kOpenFileCommand)); });
+    script->On(L"Open", [&](HWND chooser) {
+        const HWND list = GetDlgItem(chooser, FileChooser::kListId);
+        ASSERT_EQ(TestDriver::ListRowText(list, 1).front(), L"notes.txt");
+        EXPECT_TRUE(TestDriver::TapListCell(list, 1, 0));
+        EXPECT_TRUE(TestDriver::SoftKey(1));
+    });
+    script->On(title, [&](HWND sheet) {
+        EXPECT_EQ(demo.Status(), L"\\My Documents\\notes.txt");
+        tapTab(sheet, 1);
+        EXPECT_TRUE(IsWindowVisible(demo.ControlsPage()));
+        EXPECT_FALSE(IsWindowVisible(demo.ListPage()));
+        EXPECT_TRUE(TestDriver::TapDone());
+    });
     EXPECT_EQ(demo.Run(HWND{}), 1);
     EXPECT_TRUE(script->Finished());
 }
