@@ -288,4 +288,15 @@ void ControlPainter::Tab(HDC dc, const RECT& rect, HFONT font, std::wstring_view
          selected ? kInk : kDisabledInk);
 }
 
+void ControlPainter::HorizontalScrollBar(HDC dc, const RECT& rect, int first, int visible, int total) {
+    Fill(dc, rect, kTrack);
+    if (total <= 0 || visible >= total) {
+        return;
+    }
+    const int track = rect.width();
+    const int thumb = std::max(4 * Scale(), track * visible / total);
+    const int left = rect.left + (track - thumb) * std::clamp(first, 0, total - visible) / (total - visible);
+    Fill(dc, RECT{left, rect.top, left + thumb, rect.bottom}, kFieldFrame);
+}
+
 } // namespace plat::ui

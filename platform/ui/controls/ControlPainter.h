@@ -75,6 +75,8 @@ public:
     // One tab of a tab strip; the selected tab joins the page (above it, or below with the strip at the
     // bottom).
     static void Tab(HDC dc, const RECT& rect, HFONT font, std::wstring_view text, bool selected, bool bottom);
+    // A horizontal bar: `first` of `total` pixels shown from the left, `visible` at once.
+    static void HorizontalScrollBar(HDC dc, const RECT& rect, int first, int visible, int total);
 };
 
 } // namespace plat::ui

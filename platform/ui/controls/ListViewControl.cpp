@@ -231,6 +231,18 @@ void ListViewControl::ScrollTo(HWND hwnd, int top) {
     }
 }
 
+void ListViewControl::ScrollSideways(HWND hwnd, int left) {
+    const auto state = State(hwnd);
+    if (!state) {
+        return;
+    }
+    const int clamped = Layout(hwnd, *state).clampLeft(left);
+    if (clamped != state->left) {
+        state->left = clamped;
+        InvalidateRect(hwnd, nullptr, true);
+    }
+}
+
 void ListViewControl::EnsureVisible(HWND hwnd, int row) {
     const auto state = State(hwnd);
     if (!state || row < 0 || row >= Count(hwnd, *state)) {
@@ -293,6 +305,7 @@ void ListViewControl::onStyleChanged(HWND hwnd) {
     }
     // A change of view lays everything out anew from the first line.
     state->top = 0;
+    state->left = 0;
     InvalidateRect(hwnd, nullptr, true);
 }
 
@@ -319,7 +332,10 @@ LRESULT ListViewControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         onStyleChanged(hwnd);
         return 0;
     case WM_SIZE:
-        ScrollTo(hwnd, State(hwnd) ? State(hwnd)->top : 0);
+        if (const auto state = State(hwnd)) {
+            ScrollTo(hwnd, state->top);
+            ScrollSideways(hwnd, state->left);
+        }
         return 0;
     case WM_ERASEBKGND:
         return 1;

@@ -41,6 +41,7 @@ public:
     static bool ApplyState(HWND hwnd, int row, UINT state, UINT mask);
     static void EnsureVisible(HWND hwnd, int row);
     static void ScrollTo(HWND hwnd, int top);
+    static void ScrollSideways(HWND hwnd, int left);
     static void InvalidateRow(HWND hwnd, int row);
 
     // The cells the last paint drew (tests and the device tool read them).

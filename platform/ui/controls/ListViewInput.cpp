@@ -93,6 +93,10 @@ void ListViewInput::onPress(HWND hwnd, POINT point) {
         pressScrollBar(hwnd, point);
         return;
     }
+    if (layout.hasHorizontalBar() && layout.horizontalBar().contains(point)) {
+        pressHorizontalBar(hwnd, point);
+        return;
+    }
     if (layout.header().contains(point)) {
         state->press.zone = Zone::Header;
         return;
@@ -121,6 +125,21 @@ void ListViewInput::pressScrollBar(HWND hwnd, POINT point) {
         ListViewControl::ScrollTo(hwnd, state->top - layout.perPage());
     } else {
         ListViewControl::ScrollTo(hwnd, state->top + layout.perPage());
+    }
+}
+
+void ListViewInput::pressHorizontalBar(HWND hwnd, POINT point) {
+    const auto state = ListViewControl::State(hwnd);
+    const ListViewLayout layout = ListViewControl::Layout(hwnd, *state);
+    state->press.zone = Zone::HorizontalBar;
+    const RECT thumb = layout.horizontalThumb();
+    const int page = layout.body().width();
+    if (thumb.contains(point)) {
+        state->press.grabOffset = point.x - thumb.left;
+    } else if (point.x < thumb.left) {
+        ListViewControl::ScrollSideways(hwnd, layout.clampLeft(state->left) - page);
+    } else {
+        ListViewControl::ScrollSideways(hwnd, layout.clampLeft(state->left) + page);
     }
 }
 

@@ -22,6 +22,7 @@ private:
     static void onHold(HWND hwnd);
     static void onKey(HWND hwnd, WPARAM key);
     static void pressScrollBar(HWND hwnd, POINT point);
+    static void pressHorizontalBar(HWND hwnd, POINT point);
     static void sendClick(HWND hwnd, POINT point);
     static void endPress(HWND hwnd);
 };

@@ -440,6 +440,7 @@ LRESULT ListViewControl::listMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
         return 1;
     case LVM_SCROLL:
         if (state) {
+            ScrollSideways(hwnd, state->left + index);
             ScrollTo(hwnd, state->top + static_cast<int>(lParam) / std::max(1, state->rowHeight));
         }
         return 1;

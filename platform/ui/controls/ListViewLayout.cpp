@@ -40,15 +40,63 @@ ListViewLayout::ListViewLayout(const ListViewState& state, std::uint32_t style, 
     }
     m_spacing = state.iconSpacing.cx > 0 ? state.iconSpacing : DefaultIconSpacing(state);
     m_perLine = m_iconView ? std::max(1, m_body.width() / std::max(1, m_spacing.cx)) : 1;
-    if ((style & LVS_NOSCROLL) == 0 && lines() > perPage()) {
-        const int width = ControlPainter::ScrollBarWidth();
-        m_bar = RECT{client.right - width, m_body.top, client.right, m_body.bottom};
+    for (const ListViewColumn& column : state.columns) {
+        m_columnsWidth += column.width;
+    }
+    const bool scrolls = (style & LVS_NOSCROLL) == 0;
+    const bool mayScrollSideways = scrolls && !m_iconView && (state.exStyle & LVS_EX_NOHSCROLL) == 0;
+    const int barWidth = ControlPainter::ScrollBarWidth();
+    auto addHorizontalBar = [&] {
+        m_horizontalBar = RECT{client.left, client.bottom - barWidth, m_body.right, client.bottom};
+        m_body.bottom = m_horizontalBar.top;
+    };
+    if (mayScrollSideways && m_columnsWidth > m_body.width()) {
+        addHorizontalBar();
+    }
+    if (scrolls && lines() > perPage()) {
+        m_bar = RECT{client.right - barWidth, m_body.top, client.right, m_body.bottom};
         m_body.right = m_bar.left;
         m_header.right = std::min(m_header.right, m_bar.left);
         if (m_iconView) {
             m_perLine = std::max(1, m_body.width() / std::max(1, m_spacing.cx));
         }
+        // The vertical bar took width: the columns may not fit any more.
+        if (mayScrollSideways && m_horizontalBar.empty() && m_columnsWidth > m_body.width()) {
+            addHorizontalBar();
+            m_bar.bottom = m_body.bottom;
+        }
+        m_horizontalBar.right = m_body.right;
     }
+}
+
+int ListViewLayout::maxLeft() const {
+    return m_horizontalBar.empty() ? 0 : std::max(0, m_columnsWidth - m_body.width());
+}
+
+int ListViewLayout::clampLeft(int left) const {
+    return std::clamp(left, 0, maxLeft());
+}
+
+RECT ListViewLayout::horizontalThumb() const {
+    if (m_horizontalBar.empty() || maxLeft() == 0) {
+        return RECT{};
+    }
+    // The same proportions as ControlPainter::HorizontalScrollBar draws.
+    const int track = m_horizontalBar.width();
+    const int size = std::max(4 * ControlPainter::Scale(), track * m_body.width() / m_columnsWidth);
+    const int left =
+        m_horizontalBar.left + (track - size) * std::clamp(m_state.left, 0, maxLeft()) / maxLeft();
+    return RECT{left, m_horizontalBar.top, left + size, m_horizontalBar.bottom};
+}
+
+int ListViewLayout::leftForThumb(int thumbLeft) const {
+    const RECT current = horizontalThumb();
+    const int travel = m_horizontalBar.width() - current.width();
+    if (travel <= 0) {
+        return 0;
+    }
+    const int offset = std::clamp(thumbLeft - m_horizontalBar.left, 0, travel);
+    return clampLeft((offset * maxLeft() + travel / 2) / travel);
 }
 
 int ListViewLayout::perPage() const {
@@ -98,11 +146,8 @@ RECT ListViewLayout::rowRect(int row) const {
         return iconRect(row);
     }
     const int top = m_body.top + (row - m_state.top) * m_state.rowHeight;
-    int right = m_body.left;
-    for (const ListViewColumn& column : m_state.columns) {
-        right += column.width;
-    }
-    return RECT{m_body.left, top, std::max(right, m_body.left), top + m_state.rowHeight};
+    const int left = m_body.left - clampLeft(m_state.left);
+    return RECT{left, top, left + m_columnsWidth, top + m_state.rowHeight};
 }
 
 RECT ListViewLayout::cellRect(int row, int column) const {
@@ -110,7 +155,7 @@ RECT ListViewLayout::cellRect(int row, int column) const {
         return column == 0 ? iconRect(row) : RECT{};
     }
     const RECT line = rowRect(row);
-    int left = m_body.left;
+    int left = line.left;
     for (int c = 0; c < column && c < static_cast<int>(m_state.columns.size()); ++c) {
         left += m_state.columns[static_cast<std::size_t>(c)].width;
     }
@@ -161,7 +206,7 @@ int ListViewLayout::columnAt(int x) const {
     if (m_iconView) {
         return 0;
     }
-    int left = m_body.left;
+    int left = m_body.left - clampLeft(m_state.left);
     for (std::size_t c = 0; c < m_state.columns.size(); ++c) {
         const int right = left + m_state.columns[c].width;
         if (x >= left && x < right) {

@@ -18,6 +18,15 @@ public:
     bool hasScrollBar() const { return !m_bar.empty(); }
     RECT scrollBar() const { return m_bar; }
     RECT thumb() const;
+    // Report view: a bar along the bottom when the columns are wider than the rows' area (unless
+    // LVS_EX_NOHSCROLL), and how far the columns scroll.
+    bool hasHorizontalBar() const { return !m_horizontalBar.empty(); }
+    RECT horizontalBar() const { return m_horizontalBar; }
+    RECT horizontalThumb() const;
+    int columnsWidth() const { return m_columnsWidth; }
+    int maxLeft() const;
+    int clampLeft(int left) const;
+    int leftForThumb(int thumbLeft) const;
 
     // Whole rows (report) or icon lines that fit; lines in all; the largest top.
     int perPage() const;
@@ -50,6 +59,8 @@ private:
     RECT m_header;
     RECT m_body;
     RECT m_bar;
+    RECT m_horizontalBar;
+    int m_columnsWidth = 0;
     SIZE m_spacing;
     int m_perLine = 1;
 };

@@ -107,10 +107,12 @@ void ListViewPainter::paintHeader(const Pass& pass, ListViewState& state, const 
     }
     const RECT header = layout.header();
     ControlPainter::Fill(pass.dc, header, ControlPainter::kTrack);
-    int left = header.left;
+    int left = header.left - layout.clampLeft(state.left);
     for (const ListViewColumn& column : state.columns) {
-        const RECT cell{left, header.top, std::min(left + column.width, header.right), header.bottom};
-        ControlPainter::HeaderItem(pass.dc, cell, state.font, column.text);
+        const RECT cell = IntersectRects(RECT{left, header.top, left + column.width, header.bottom}, header);
+        if (!cell.empty()) {
+            ControlPainter::HeaderItem(pass.dc, cell, state.font, column.text);
+        }
         left += column.width;
     }
 }
@@ -196,20 +198,17 @@ void ListViewPainter::paintGrid(const Pass& pass, const ListViewState& state, co
         return;
     }
     const RECT body = layout.body();
-    int right = body.left;
-    for (const ListViewColumn& column : state.columns) {
-        right += column.width;
-    }
-    right = std::min(right, body.right);
+    const int start = body.left - layout.clampLeft(state.left);
+    const int right = std::min(start + layout.columnsWidth(), body.right);
     for (int row = layout.firstShown(); row < layout.endShown(); ++row) {
         const RECT line = layout.rowRect(row);
         ControlPainter::GridLine(pass.dc, RECT{body.left, line.bottom - 1, right, line.bottom});
     }
     const int bottom = std::min(body.bottom, layout.rowRect(layout.endShown()).top);
-    int x = body.left;
+    int x = start;
     for (const ListViewColumn& column : state.columns) {
         x += column.width;
-        if (x - 1 < body.right) {
+        if (x - 1 < body.right && x > body.left) {
             ControlPainter::GridLine(pass.dc, RECT{x - 1, body.top, x, bottom});
         }
     }

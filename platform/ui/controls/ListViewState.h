@@ -41,6 +41,7 @@ struct ListViewState {
     int focused = -1;
     int mark = -1; // the selection mark: a row or -1, never outside the rows
     int top = 0;   // the first row (report) or icon line (icon view) shown
+    int left = 0;  // report view: the pixels of the columns scrolled off to the left
     std::uint32_t exStyle = 0;
     HIMAGELIST normalImages;
     HIMAGELIST smallImages;
@@ -50,7 +51,7 @@ struct ListViewState {
     int textHeight = 13;
 
     struct Press {
-        enum class Zone { None, Items, ScrollBar, Header };
+        enum class Zone { None, Items, ScrollBar, HorizontalBar, Header };
         Zone zone = Zone::None;
         POINT at;            // where it went down (client)
         bool moved = false;  // moved beyond the hold slop

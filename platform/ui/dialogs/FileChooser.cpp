@@ -67,7 +67,7 @@ bool FileChooser::create() {
     if (!m_list) {
         return false;
     }
-    SendMessage(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    SendMessage(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_NOHSCROLL);
     LVCOLUMN column;
     column.mask = LVCF_WIDTH;
     column.cx = work.width();

@@ -328,6 +328,7 @@ TEST_P(ListViewTest, AListEmptiedInsideItsOwnNoticesTouchesNoFreedRow) {
 }
 
 TEST_P(ListViewTest, ScrollBarTapsDragsAndKeysMoveTheView) {
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_NOHSCROLL, LVS_EX_NOHSCROLL);
     const int perPage = static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0));
     ASSERT_LT(perPage, kRows);
     // The bar runs down the right edge under the header.
@@ -353,6 +354,27 @@ TEST_P(ListViewTest, ScrollBarTapsDragsAndKeysMoveTheView) {
     TestDriver::Key(VK_DOWN);
     EXPECT_EQ(selected(), perPage);
     EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), 1) << "Down past the view scrolls one row";
+}
+
+TEST_P(ListViewTest, ColumnsWiderThanTheListScrollSidewaysUnlessTheStyleSaysNo) {
+    // Two columns of 120 beside the vertical bar do not fit in 240.
+    const auto state = ListViewControl::State(list);
+    const ListViewLayout layout = ListViewControl::Layout(list, *state);
+    ASSERT_TRUE(layout.hasHorizontalBar());
+    const RECT bar = layout.horizontalBar();
+    POINT right{bar.right - 2, (bar.top + bar.bottom) / 2};
+    ClientToScreen(list, right);
+    TestDriver::Tap(right.x, right.y);
+    EXPECT_EQ(state->left, layout.maxLeft());
+    EXPECT_TRUE(notices.empty()) << "the bar selects nothing";
+    const POINT cell = cellPoint(0, 0);
+    TestDriver::Tap(cell.x, cell.y);
+    EXPECT_EQ(notices, (std::vector<std::string>{changed(0, 0, kBoth), "click 0 0"}))
+        << "the columns under the point follow the scroll";
+
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_NOHSCROLL, LVS_EX_NOHSCROLL);
+    EXPECT_FALSE(ListViewControl::Layout(list, *state).hasHorizontalBar());
+    EXPECT_EQ(ListViewControl::Layout(list, *state).clampLeft(state->left), 0);
 }
 
 TEST_P(ListViewTest, RowTextIsReadWithinTheBufferEvenUnterminated) {
