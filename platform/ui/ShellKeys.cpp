@@ -16,13 +16,6 @@ namespace {
 
 std::atomic<std::uint32_t> s_menuWindow{0};
 
-// The bar the soft keys press: the active window's, or for a property sheet the page on show's.
-HWND barForKeys(HWND active) {
-    const HWND bar = SHFindMenuBar(active);
-    const HWND page = bar ? HWND{} : PropertySheetActivePage(active);
-    return page ? SHFindMenuBar(page) : bar;
-}
-
 bool isKeyMessage(UINT message) {
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
 }
@@ -32,6 +25,12 @@ bool isKeyMessage(UINT message) {
 void ShellKeys::Install() {
     static std::once_flag once;
     std::call_once(once, [] { InputRouter::SetKeyFilter(&ShellKeys::filter); });
+}
+
+HWND ShellKeys::BarForKeys(HWND active) {
+    const HWND bar = SHFindMenuBar(active);
+    const HWND page = bar ? HWND{} : PropertySheetActivePage(active);
+    return page ? SHFindMenuBar(page) : bar;
 }
 
 HWND ShellKeys::SetMenuWindow(HWND hwnd) {
@@ -50,7 +49,7 @@ bool ShellKeys::filter(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR || (wParam != VK_TSOFT1 && wParam != VK_TSOFT2)) {
         return false;
     }
-    const HWND bar = barForKeys(GetActiveWindow());
+    const HWND bar = BarForKeys(GetActiveWindow());
     if (!bar || !IsWindowEnabled(GetActiveWindow())) {
         return false;
     }
