@@ -189,7 +189,7 @@ void ListViewPainter::paintRow(const Pass& pass, ListViewState& state, int row) 
             textRect.left += imageWidth + kTextInset;
         }
         ControlPainter::Text(pass.dc, font, text, textRect, kCellFormat, ink);
-        state.painted.push_back(ListViewPaintedCell{row, column, text, ink, back, cell});
+        state.painted.push_back(ListViewPaintedCell{row, column, text, ink, back, font, cell});
     }
 }
 
@@ -267,7 +267,7 @@ void ListViewPainter::paintIcon(const Pass& pass, ListViewState& state, int row)
         ControlPainter::Text(pass.dc, font, text, label, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_END_ELLIPSIS,
                              ink);
     }
-    state.painted.push_back(ListViewPaintedCell{row, 0, text, ink, back, cell});
+    state.painted.push_back(ListViewPaintedCell{row, 0, text, ink, back, font, cell});
 }
 
 } // namespace plat::ui

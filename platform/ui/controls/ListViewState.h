@@ -30,6 +30,7 @@ struct ListViewPaintedCell {
     std::wstring text;
     COLORREF textColour = 0;
     COLORREF background = 0;
+    HFONT font;
     RECT rect;
 };
 

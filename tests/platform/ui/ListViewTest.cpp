@@ -304,6 +304,29 @@ TEST_P(ListViewTest, CustomDrawStagesAndColoursApplyWhateverTheAnswer) {
     EXPECT_EQ(visibleRows, static_cast<int>(SendMessage(list, LVM_GETCOUNTPERPAGE, 0, 0)) + 1);
 }
 
+TEST_P(ListViewTest, ANewFontAnswerTakesTheFontTheParentSelected) {
+    const HFONT bold = CreateFont(14, FW_BOLD, L"Tahoma");
+    onCustomDraw = [&](NMLVCUSTOMDRAW& draw) -> LRESULT {
+        if (draw.nmcd.dwDrawStage != (CDDS_SUBITEM | CDDS_ITEMPREPAINT)) {
+            return CDRF_NOTIFYITEMDRAW;
+        }
+        if (draw.iSubItem == 1) {
+            SelectObject(draw.nmcd.hdc, bold);
+            return CDRF_NEWFONT;
+        }
+        SelectObject(draw.nmcd.hdc, bold); // selected but not announced: the list's font stays
+        return CDRF_DODEFAULT;
+    };
+    paint();
+    const HFONT listFont{static_cast<std::uint32_t>(SendMessage(list, WM_GETFONT, 0, 0))};
+    const auto cells = TestDriver::ListPaintedCells(list);
+    ASSERT_FALSE(cells.empty());
+    for (const auto& cell : cells) {
+        EXPECT_EQ(cell.font, cell.column == 1 ? bold : listFont) << cell.row << "," << cell.column;
+    }
+    DeleteObject(bold);
+}
+
 TEST_P(ListViewTest, AListEmptiedInsideItsOwnNoticesTouchesNoFreedRow) {
     onClick = [&] {
         fill(0);
