@@ -237,6 +237,17 @@ TEST_P(ListViewTest, ATapOffTheRowsClicksMinusOneAndAMovedHoldIsATap) {
     TestDriver::Release(cell.x + 20, cell.y);
     EXPECT_EQ(notices, (std::vector<std::string>{changed(1, 0, kBoth), "click 1 0"}))
         << "a finger that moved makes no hold";
+
+    // Without full-row select only the first column selects; the click still names the cell.
+    SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, 0);
+    notices.clear();
+    TestDriver::TapListCell(list, 2, 1);
+    EXPECT_EQ(notices, (std::vector<std::string>{"click 2 1"}));
+    EXPECT_EQ(mark(), 1);
+    TestDriver::TapListCell(list, 2, 0);
+    EXPECT_EQ(notices, (std::vector<std::string>{"click 2 1", changed(1, kBoth, 0), changed(2, 0, kBoth),
+                                                 "click 2 0"}));
+    EXPECT_EQ(mark(), 2);
 }
 
 TEST_P(ListViewTest, AMarkOutsideTheRowsIsNoneAndAMarkIsNoSelection) {
