@@ -4,6 +4,7 @@
 #include "DialogTestSupport.h"
 #include "UiTestSupport.h"
 
+#include "platform/ui/BoxQueue.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/WindowManager.h"
@@ -216,6 +217,35 @@ TEST_F(FileDialogTest, EveryAnswerIsCheckedAsATapWouldBe) {
         EXPECT_EQ(requests[0].folder, L"\\data");
         EXPECT_EQ(requests[0].filters.size(), 2u);
     }
+}
+
+TEST_F(FileDialogTest, ANameTypedForSaveAndAReplaceRefusedByTaps) {
+    BoxQueue boxes;
+    boxes.ExpectBox(L"a.db already exists.\nDo you want to replace it?", IDNO);
+    bool stillOpen = false;
+    steps.reset();
+    steps = ScriptSteps({[&] { tapEntry(L"a.db"); },
+                         [&] { softKey(1); }, // the replace box says No: the chooser stays
+                         [&] {
+                             stillOpen = chooser() != HWND{};
+                             const HWND name = GetDlgItem(chooser(), FileChooser::kNameId);
+                             EXPECT_EQ(GetWindowText(name), L"a.db");
+                             TestDriver::TapControl(name);
+                             for (int i = 0; i < 4; ++i) {
+                                 TestDriver::Key(VK_BACK);
+                             }
+                             TestDriver::TypeText(L"new");
+                         },
+                         [&] { softKey(1); }});
+    std::vector<wchar_t> file(128, L'\0');
+    OPENFILENAME dialog = openDialog(file, L"\\data");
+    dialog.Flags = OFN_OVERWRITEPROMPT;
+    dialog.lpstrDefExt = L"db";
+    ASSERT_TRUE(GetSaveFileName(&dialog));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(std::wstring(file.data()), L"\\data\\new.db") << "the default extension is added";
+    EXPECT_TRUE(boxes.Pending().empty());
+    EXPECT_TRUE(boxes.Failures().empty());
 }
 
 TEST_F(FileDialogTest, SavingOverAFileAsksFirst) {
