@@ -203,6 +203,8 @@ TEST_F(PropertySheetTest, ThePageOnShowHasItsSoftKeysAndThePageLeftLosesThem) {
         take();
         TestDriver::Key(VK_TSOFT1);
         EXPECT_EQ(take(), (std::vector<std::string>{"command B 2"}));
+        EXPECT_TRUE(TestDriver::SoftKey(0)) << "a test taps the page's bar as a finger would";
+        EXPECT_EQ(take(), (std::vector<std::string>{"command B 2"}));
         TestDriver::Key(VK_ESCAPE);
     });
     onSetActive = [&](HWND pageWindow) {
