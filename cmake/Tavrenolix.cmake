@@ -1,6 +1,6 @@
 # Shared build rules: one library per folder, one test binary per test folder.
 
-set(TVX_WARNINGS -Wall -Wextra -Werror -Wno-maybe-uninitialized)
+set(TVX_WARNINGS -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 
 if(TVX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -27,7 +27,7 @@ public:
     CDB();
     // Another volume file (tests, tools).
     explicit CDB(std::filesystem::path volumeFile);
-    ~CDB();
+    virtual ~CDB();
     CDB(const CDB&) = delete;
     CDB& operator=(const CDB&) = delete;
 

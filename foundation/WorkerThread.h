@@ -112,7 +112,7 @@ private:
     std::atomic<int> m_endFlag{0};
     int m_stopFlag = 0; // guarded by m_stopLock
     const int m_stopMode;
-    const int m_reserved;
+    [[maybe_unused]] const int m_reserved; // kept as given; nothing reads it
     std::atomic<bool> m_accepting{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_threadAbandoned{false}; // let go by TerminateAll
