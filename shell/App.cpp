@@ -19,7 +19,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/RemoteInput.h"
+#include "platform/ui/ScreenRequests.h"
 #include "platform/ui/Windowing.h"
 #include "shell/AppMessages.h"
 #include "shell/WindowMain.h"
@@ -30,12 +31,17 @@ std::atomic<CApp*> CApp::s_app{nullptr};
 std::atomic<int> CApp::s_restartFlag{0};
 std::mutex CApp::s_mainWindowLock;
 CWindowMain* CApp::s_mainWindow = nullptr;
+std::mutex CApp::s_forwardLock;
+CApp* CApp::s_forwardTarget = nullptr;
+std::vector<CApp::ForwardedRecord> CApp::s_pendingForwards;
 
 namespace {
 
 constexpr const wchar_t* kStartingResume = L"EVENT_LOG_MGR_STARTING_RESUME";
 constexpr const wchar_t* kStartingDescription = L"EVENT_LOG_MGR_STARTING_DESCRIPTION";
 constexpr const wchar_t* kUnexpectedError = L"UNEXPECTED ERROR";
+// Records of other copies kept while no application takes them; the oldest go beyond it.
+constexpr std::size_t kMaxPendingForwards = 32;
 
 std::wstring T(const wchar_t* key) {
     return CTranslator::GetInstance()->GetText(key);
@@ -62,6 +68,7 @@ CApp::CApp() {
 
 CApp::~CApp() {
     StopInstanceServer();
+    SetForwardTarget(nullptr);
     if (IsRestartRequested())
         RegisterRestartNotification();
     {
@@ -129,18 +136,24 @@ int CApp::WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t*
     m_commandLine = commandLine ? commandLine : L"";
     m_showCommand = showCommand;
     m_guiThread = GetCurrentThreadId();
+    // Before InitGUI: a box it shows can be seen and answered from outside.
+    if (!RemoteInput::Start())
+        VornUtils::LogLine(kTraceError, L"The screen cannot take requests of other programs");
+    if (m_instanceServer && !m_instanceServer->isRunning() && !StartInstanceServer(*m_instanceServer))
+        VornUtils::LogLine(kTraceError, L"Other copies of the program cannot reach this one");
+    const int result = RunGUI();
+    RemoteInput::Stop();
+    return result;
+}
+
+int CApp::RunGUI() {
     try {
         if (!InitGUI()) {
             AppHooks::SetWaitCursor(false);
             TraceLog(kTraceError, L"Error iniciando ventana principal");
             return kExitStartFailed;
         }
-        if (m_instanceServer && !m_instanceServer->startWithReplies(
-                                    [this](const plat::InstanceRecord& record,
-                                           const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
-                                        DeliverForwarded(record, channel);
-                                    }))
-            VornUtils::LogLine(kTraceError, L"Other copies of the program cannot reach this one");
+        SetForwardTarget(this);
         OnStarted();
         return RunMessageLoop();
     } catch (const CExceptionDB& fault) {
@@ -175,6 +188,39 @@ void CApp::StopInstanceServer() {
         m_instanceServer->stop();
 }
 
+bool CApp::StartInstanceServer(plat::InstanceServer& server) {
+    return server.startWithReplies(&CApp::RouteRecord);
+}
+
+void CApp::RouteRecord(const plat::InstanceRecord& record,
+                       const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
+    if (ScreenRequests::Handle(record, channel))
+        return;
+    // Delivered under the lock, so that records kept for the application keep their order.
+    std::lock_guard lock(s_forwardLock);
+    if (s_forwardTarget) {
+        s_forwardTarget->DeliverForwarded(record, channel);
+        return;
+    }
+    if (s_pendingForwards.size() == kMaxPendingForwards) {
+        TraceLog(kTraceWarning, L"Mensaje %u de otra copia descartado", record.message);
+        s_pendingForwards.erase(s_pendingForwards.begin());
+    }
+    s_pendingForwards.push_back(ForwardedRecord{record, channel});
+}
+
+void CApp::SetForwardTarget(CApp* app) {
+    std::lock_guard lock(s_forwardLock);
+    if (!app) {
+        s_forwardTarget = nullptr;
+        return;
+    }
+    s_forwardTarget = app;
+    for (const ForwardedRecord& pending : s_pendingForwards)
+        app->DeliverForwarded(pending.record, pending.channel);
+    s_pendingForwards.clear();
+}
+
 void CApp::DeliverForwarded(const plat::InstanceRecord& record,
                             const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
     switch (record.kind) {
@@ -183,7 +229,9 @@ void CApp::DeliverForwarded(const plat::InstanceRecord& record,
             TraceLog(kTraceWarning, L"No se pudo pedir la ventana principal");
         return;
     case plat::InstanceRecordKind::Screenshot:
-        WriteScreenshotFor(channel);
+    case plat::InstanceRecordKind::Input:
+    case plat::InstanceRecordKind::Boxes:
+        // The screen's requests never come here.
         return;
     case plat::InstanceRecordKind::PostMessage:
         if (record.message == CWindowMain::kMsgPluginWindow) {
@@ -204,33 +252,6 @@ void CApp::DeliverForwarded(const plat::InstanceRecord& record,
             TraceLog(kTraceWarning, L"Mensaje %u de otra copia sin ventana principal", record.message);
         return;
     }
-}
-
-void CApp::WriteScreenshotFor(const std::shared_ptr<plat::InstanceReplyChannel>& channel) {
-    // Written on the GUI thread, between two messages, so the screen is never half painted; the file's
-    // place is fixed, so nothing the other side sends can name a path.
-    const auto write = [channel] {
-        const std::filesystem::path file = plat::DeviceFolder() / plat::kScreenshotFile;
-        std::filesystem::path partial = file;
-        partial += ".partial";
-        std::string error;
-        std::error_code renameError;
-        bool written = plat::ui::WriteScreenshot(partial, &error);
-        if (written) {
-            std::filesystem::rename(partial, file, renameError);
-            written = !renameError;
-        }
-        if (!written)
-            TraceLog(kTraceError, L"Captura de pantalla no escrita: %s",
-                     plat::Utf8ToWide(error.empty() ? renameError.message() : error));
-        channel->send(plat::InstanceRecord::ScreenshotRecord(written));
-    };
-    std::lock_guard lock(s_mainWindowLock);
-    if (!s_mainWindow) {
-        channel->send(plat::InstanceRecord::ScreenshotRecord(false));
-        return;
-    }
-    s_mainWindow->RunOnGuiThread(write);
 }
 
 void CApp::BringMainWindowToFront() {

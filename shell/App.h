@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/instance/InstanceRecord.h"
 #include "platform/instance/InstanceServer.h"
@@ -50,8 +51,11 @@ public:
     // of the exit codes above.
     int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand);
 
-    // The socket on which other copies reach this one; started once the main window exists.
+    // The socket on which other copies reach this one; WinMain starts it, unless it runs already.
     void SetInstanceServer(std::unique_ptr<plat::InstanceServer> server);
+    // Starts delivering what other programs send: the device tool's screen requests at once, from the
+    // first box on, and the program's own records once an application has started (kept until then).
+    static bool StartInstanceServer(plat::InstanceServer& server);
 
     // GUI thread. Set by the main window when it is built, cleared by it before it goes.
     CWindowMain* GetMainWindow() const;
@@ -82,12 +86,16 @@ protected:
     void StopInstanceServer();
 
 private:
+    // InitGUI and the message loop inside the last-chance handlers.
+    int RunGUI();
     int RunMessageLoop();
+    static void RouteRecord(const plat::InstanceRecord& record,
+                            const std::shared_ptr<plat::InstanceReplyChannel>& channel);
+    // Takes the records that waited for the application and those to come; null stops taking them.
+    static void SetForwardTarget(CApp* app);
     void DeliverForwarded(const plat::InstanceRecord& record,
                           const std::shared_ptr<plat::InstanceReplyChannel>& channel);
     void BringMainWindowToFront();
-    // Another program asked for the screen as PNG: written in the device folder, answered on its channel.
-    void WriteScreenshotFor(const std::shared_ptr<plat::InstanceReplyChannel>& channel);
     static void InstallHooks();
 
     HINSTANCE m_instance = 0;
@@ -105,6 +113,13 @@ private:
     static std::atomic<int> s_restartFlag;
     static std::mutex s_mainWindowLock;
     static CWindowMain* s_mainWindow; // guarded by s_mainWindowLock
+    struct ForwardedRecord {
+        plat::InstanceRecord record;
+        std::shared_ptr<plat::InstanceReplyChannel> channel;
+    };
+    static std::mutex s_forwardLock;
+    static CApp* s_forwardTarget;                          // guarded by s_forwardLock
+    static std::vector<ForwardedRecord> s_pendingForwards; // guarded by s_forwardLock
 };
 
 // Asks for a restart: the program closes and starts again 10 s after it has ended. Any thread; does not

@@ -2,8 +2,10 @@
 // start (screen, install, application object) and the end of the run.
 #include "shell/WinMain.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "foundation/AppHooks.h"
@@ -11,9 +13,13 @@
 #include "foundation/EventLogMgr.h"
 #include "foundation/VornUtils.h"
 #include "foundation/WorkerThread.h"
+#include "platform/core/Event.h"
+#include "platform/core/Process.h"
 #include "platform/core/Text.h"
 #include "platform/install/Installer.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/RemoteInput.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Windowing.h"
 #include "schedule/CellHistory.h"
@@ -45,8 +51,37 @@ bool OpenScreen() {
     }
     if (!error.empty())
         VornUtils::LogLine(kTraceWarning, plat::Utf8ToWide(error) + L"; running headless");
+    const auto& options = DisplayOptions();
+    if (options.display == plat::ui::ScreenOptions::Display::Auto && options.screenshot.empty() &&
+        !plat::ui::Screen::Get().IsInteractive()) {
+        std::fputs(kHeadlessHint, stderr);
+        std::fflush(stderr);
+    }
     return true;
 }
+
+// Ends a screenshot run that is still not done after kScreenshotLimitSeconds: it never waits for ever.
+class CScreenshotWatchdog {
+public:
+    CScreenshotWatchdog()
+        : m_thread([this] {
+              if (m_done.Wait(kScreenshotLimitSeconds * 1000) != plat::WaitResult::Timeout)
+                  return;
+              std::fputs("tavrenolix: the screen was not ready for the screenshot in time\n", stderr);
+              std::fflush(stderr);
+              plat::ExitProcessNow(CApp::kExitStartFailed);
+          }) {}
+    ~CScreenshotWatchdog() {
+        m_done.Set();
+        m_thread.join();
+    }
+    CScreenshotWatchdog(const CScreenshotWatchdog&) = delete;
+    CScreenshotWatchdog& operator=(const CScreenshotWatchdog&) = delete;
+
+private:
+    plat::Event m_done{true, false};
+    std::thread m_thread;
+};
 
 void InstallOnFreshDevice() {
     plat::InstallOptions options;
@@ -56,6 +91,19 @@ void InstallOnFreshDevice() {
     // Without its shipped files the program still runs, with untranslated texts and no theme.
     if (plat::InstallIfFresh(options, &error) == plat::InstallResult::Failed)
         VornUtils::LogLine(kTraceError, L"The program could not be installed: " + plat::Utf8ToWide(error));
+}
+
+// A screenshot run ends at the first box: it writes the screen with the box on it and ends as a
+// failure, whatever the code that showed the box would do next (some boxes end the program with 0).
+void EndScreenshotRunAtBoxes(const std::filesystem::path& file) {
+    plat::ui::SetMessageBoxResponder([file](const plat::ui::MessageBoxInfo&) -> int {
+        std::string error;
+        if (!plat::ui::WriteScreenshot(file, &error))
+            VornUtils::LogLine(kTraceError, L"The screenshot was not written: " + plat::Utf8ToWide(error));
+        std::fflush(stdout);
+        std::fflush(stderr);
+        plat::ExitProcessNow(CApp::kExitStartFailed);
+    });
 }
 
 // A run that shows the main window as a tap on its tray icon would, writes the screen once everything
@@ -97,26 +145,41 @@ private:
     bool m_written = false;
 };
 
+int RunScreenshot(std::unique_ptr<plat::InstanceServer> server, HINSTANCE instance,
+                  HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand) {
+    CScreenshotWatchdog watchdog;
+    EndScreenshotRunAtBoxes(DisplayOptions().screenshot);
+    CScreenshotRun run(DisplayOptions().screenshot);
+    run.SetInstanceServer(std::move(server));
+    const int result = run.WinMain(instance, previousInstance, commandLine, showCommand);
+    return run.Written() ? result : CApp::kExitStartFailed;
+}
+
 int RunApplication(std::unique_ptr<plat::InstanceServer> server, HINSTANCE instance,
                    HINSTANCE previousInstance, const wchar_t* commandLine, int showCommand) {
+    // From here on a box is answerable from outside: the device tool's requests are done inside it.
+    if (!plat::ui::RemoteInput::Start() || !CApp::StartInstanceServer(*server))
+        VornUtils::LogLine(kTraceError, L"Other programs cannot reach this one");
+    int result = CApp::kExitFault;
     try {
-        const std::filesystem::path& screenshot = DisplayOptions().screenshot;
-        if (!screenshot.empty()) {
-            CScreenshotRun run(screenshot);
-            run.SetInstanceServer(std::move(server));
-            const int result = run.WinMain(instance, previousInstance, commandLine, showCommand);
-            return run.Written() ? result : CApp::kExitStartFailed;
+        if (!DisplayOptions().screenshot.empty()) {
+            result = RunScreenshot(std::move(server), instance, previousInstance, commandLine, showCommand);
+        } else {
+            CAppConnMgr app;
+            app.SetInstanceServer(std::move(server));
+            result = app.WinMain(instance, previousInstance, commandLine, showCommand);
         }
-        CAppConnMgr app;
-        app.SetInstanceServer(std::move(server));
-        return app.WinMain(instance, previousInstance, commandLine, showCommand);
     } catch (const CBaseException& fault) {
         // Only the construction throws here: the run has its own handlers.
         VornUtils::TextBox(0, L"%s", fault.GetMessage());
     } catch (...) {
         VornUtils::TextBox(0, L"%s", AppHooks::GetText(L"UNEXPECTED ERROR"));
     }
-    return CApp::kExitFault;
+    plat::ui::RemoteInput::Stop();
+    // A screenshot run ends 0 only when it wrote the main window.
+    if (!DisplayOptions().screenshot.empty() && result != 0)
+        result = CApp::kExitStartFailed;
+    return result;
 }
 
 void FinishRun() {
@@ -145,8 +208,12 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t* comma
         VornUtils::LogLine(kTraceError, L"The program cannot start: " + plat::Utf8ToWide(claim.error));
         return kExitNoInstance;
     }
-    if (!OpenScreen())
-        return kExitNoInstance;
+    if (!OpenScreen()) {
+        if (DisplayOptions().display != plat::ui::ScreenOptions::Display::Window)
+            return kExitNoInstance;
+        std::fputs(kNoDisplayMessage, stderr);
+        return kExitNoDisplay;
+    }
     InstallOnFreshDevice();
     const int result =
         RunApplication(std::move(claim.server), instance, previousInstance, commandLine, showCommand);

@@ -5,6 +5,20 @@
 #include "platform/ui/ScreenOptions.h"
 #include "shell/App.h"
 
+#include <cstdint>
+
+// The longest a "--screenshot" run waits for its screen before it ends as a failure.
+constexpr std::uint32_t kScreenshotLimitSeconds = 30;
+// What a program without "--window" or "--headless" says when it finds no display.
+constexpr const char* kHeadlessHint =
+    "tavrenolix: no display, running headless. Look and touch with the device tool:\n"
+    "  tavrenolix-device screenshot FILE, tap X Y, hold X Y, key NAME, type TEXT, boxes\n";
+// What a "--window" program says when it finds no display; it ends with kExitNoDisplay.
+constexpr const char* kNoDisplayMessage =
+    "tavrenolix: --window needs a display, and none is there (DISPLAY and WAYLAND_DISPLAY are not set,\n"
+    "or the window cannot be opened). Leave --window out to run headless.\n";
+constexpr int kExitNoDisplay = 2;
+
 // How the first copy opens the screen; set by the program's main before WinMain (default: automatic).
 void SetDisplayOptions(const plat::ui::ScreenOptions& options);
 

@@ -37,6 +37,18 @@ InstanceRecord InstanceRecord::ScreenshotRecord(bool written) {
     return InstanceRecord{InstanceRecordKind::Screenshot, 0, written ? 1 : 0, 0};
 }
 
+InstanceRecord InstanceRecord::InputRecord(InstanceInput input, std::int64_t wParam, std::int64_t lParam) {
+    return InstanceRecord{InstanceRecordKind::Input, static_cast<std::uint32_t>(input), wParam, lParam};
+}
+
+InstanceRecord InstanceRecord::InputAnswer(bool handled) {
+    return InstanceRecord{InstanceRecordKind::Input, 0, handled ? 1 : 0, 0};
+}
+
+InstanceRecord InstanceRecord::BoxesRecord(bool written) {
+    return InstanceRecord{InstanceRecordKind::Boxes, 0, written ? 1 : 0, 0};
+}
+
 InstanceRecord::Bytes InstanceRecord::encode() const {
     Bytes bytes{};
     put(bytes, kKindOffset, static_cast<std::uint32_t>(kind));
@@ -48,9 +60,8 @@ InstanceRecord::Bytes InstanceRecord::encode() const {
 
 std::optional<InstanceRecord> InstanceRecord::decode(const Bytes& bytes) {
     auto kind = get<std::uint32_t>(bytes, kKindOffset);
-    if (kind != static_cast<std::uint32_t>(InstanceRecordKind::PostMessage) &&
-        kind != static_cast<std::uint32_t>(InstanceRecordKind::BringToFront) &&
-        kind != static_cast<std::uint32_t>(InstanceRecordKind::Screenshot))
+    if (kind < static_cast<std::uint32_t>(InstanceRecordKind::PostMessage) ||
+        kind > static_cast<std::uint32_t>(InstanceRecordKind::Boxes))
         return std::nullopt;
     return InstanceRecord{static_cast<InstanceRecordKind>(kind), get<std::uint32_t>(bytes, kMessageOffset),
                           get<std::int64_t>(bytes, kWParamOffset), get<std::int64_t>(bytes, kLParamOffset)};

@@ -129,6 +129,11 @@ void InstanceServer::stop() {
     m_wakeWrite.reset();
 }
 
+bool InstanceServer::isRunning() const {
+    std::lock_guard lock(m_lifecycleLock);
+    return m_thread.joinable();
+}
+
 void InstanceServer::run() {
     std::vector<Connection> connections;
     std::uint64_t activity = 0;

@@ -44,6 +44,8 @@ public:
     // Stops the reader thread and waits for it, closing every connection (their channels report it);
     // the socket stays bound until destruction.
     void stop();
+    // True from a successful start until stop.
+    bool isRunning() const;
     const std::filesystem::path& socketFile() const { return m_address.socketFile(); }
 
 private:
@@ -62,7 +64,7 @@ private:
     InstanceFd m_wakeRead;
     InstanceFd m_wakeWrite;
     ReplyHandler m_handler; // written before the thread starts, read only by it
-    std::mutex m_lifecycleLock;
+    mutable std::mutex m_lifecycleLock;
     std::thread m_thread; // guarded by m_lifecycleLock
 };
 

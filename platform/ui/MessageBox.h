@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat::ui {
 
@@ -31,8 +32,25 @@ constexpr UINT MB_TOPMOST = 0x00040000;
 
 // Shows the box and returns the button chosen: IDOK, IDYES or IDNO. Any other button bits give an OK box.
 // Works on any thread, with or without an owner, before any window exists. A quit that arrives while the
-// box is up ends it as if dismissed (OK, or No).
+// box is up ends it as if dismissed (OK, or No). Every box also writes one line to standard error (its
+// kind, caption and text), so that a box on a screen nobody looks at is never silent.
 int MessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT type);
+
+// "error", "warning", "question", "information" or "message", after the box's icon.
+std::wstring MessageBoxKind(UINT type);
+// The line a box writes to standard error, without its line feed: "error box "Caption": text".
+std::wstring MessageBoxLine(std::wstring_view text, std::wstring_view caption, UINT type);
+
+// A box that is up now, as a person sees it.
+struct OpenMessageBox {
+    HWND box;
+    UINT type;
+    std::wstring caption;
+    std::wstring text;
+    std::vector<std::wstring> buttons; // left to right
+};
+// The boxes up now on every thread, the innermost (latest) last.
+std::vector<OpenMessageBox> OpenMessageBoxes();
 
 struct MessageBoxInfo {
     HWND owner;

@@ -40,6 +40,9 @@ MessageBoxResponder currentResponder() {
     return s_responder;
 }
 
+std::mutex s_openMutex;
+std::vector<OpenMessageBox> s_open; // guarded by s_openMutex; in the order the boxes came up
+
 struct IconLook {
     COLORREF color;
     const wchar_t* glyph;
@@ -79,6 +82,25 @@ void registerClass() {
 }
 
 } // namespace
+
+std::vector<OpenMessageBox> OpenMessageBoxes() {
+    std::lock_guard lock(s_openMutex);
+    return s_open;
+}
+
+void MessageBoxWindow::addToOpen() {
+    OpenMessageBox open{m_window, m_type, m_caption, m_text, {}};
+    for (int id : m_buttons) {
+        open.buttons.emplace_back(buttonText(id));
+    }
+    std::lock_guard lock(s_openMutex);
+    s_open.push_back(std::move(open));
+}
+
+void MessageBoxWindow::removeFromOpen() {
+    std::lock_guard lock(s_openMutex);
+    std::erase_if(s_open, [this](const OpenMessageBox& open) { return open.box == m_window; });
+}
 
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder responder) {
     std::lock_guard lock(s_responderMutex);
@@ -170,6 +192,7 @@ int MessageBoxWindow::Run() {
     // send to a thread that may be waiting for this one.
     const bool activates = !previousActive || WindowManager::Get().isOwnedByCurrentThread(previousActive);
     if (create()) {
+        addToOpen();
         ShowWindow(m_window, activates ? SW_SHOWNORMAL : SW_SHOWNA);
         UpdateWindow(m_window);
         if (currentResponder()) {
@@ -181,6 +204,7 @@ int MessageBoxWindow::Run() {
     }
     finish(dismissAnswer());
     if (m_window) {
+        removeFromOpen();
         DestroyWindow(m_window);
     }
     if (disabledOwner) {

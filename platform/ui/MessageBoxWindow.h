@@ -26,6 +26,8 @@ private:
     void askResponder();
     void finish(int answer);
     int dismissAnswer() const;
+    void addToOpen();
+    void removeFromOpen();
 
     HWND m_owner;
     std::wstring m_text;

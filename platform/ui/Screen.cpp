@@ -23,12 +23,6 @@ constexpr std::uint32_t kDesktopPixel = Bitmap::kOpaque;
 constexpr int kBarHeight = 26;
 constexpr int kHighResolutionShortSide = 480;
 
-bool displayPresent() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 } // namespace
 
 Screen& Screen::Get() {
@@ -65,8 +59,9 @@ bool Screen::Open(const ScreenOptions& options, std::string* error) {
     }
     std::unique_ptr<ScreenBackend> backend;
     std::string reason;
-    const bool wantWindow = options.display == ScreenOptions::Display::Window ||
-                            (options.display == ScreenOptions::Display::Auto && displayPresent());
+    const bool wantWindow =
+        options.display == ScreenOptions::Display::Window ||
+        (options.display == ScreenOptions::Display::Auto && ScreenOptions::DisplayPresent());
     if (wantWindow) {
         backend = SdlBackend::Open(options.width, options.height, options.scale, reason);
         if (!backend && options.display == ScreenOptions::Display::Window) {

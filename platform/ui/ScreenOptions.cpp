@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 
 namespace plat::ui {
 
@@ -25,6 +26,12 @@ bool parseSize(std::string_view text, int& width, int& height) {
 }
 
 } // namespace
+
+bool ScreenOptions::DisplayPresent() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
 
 bool ScreenOptions::IsSupportedSize(int width, int height) {
     for (auto [w, h] : kSizes) {

@@ -21,6 +21,9 @@ struct ScreenOptions {
     int scale = 2;
     std::filesystem::path screenshot; // empty: none
 
+    // Whether a display is there for a window to open on (DISPLAY or WAYLAND_DISPLAY is set).
+    static bool DisplayPresent();
+
     // The sizes the phone comes in (portrait, landscape, square, normal and high resolution).
     static bool IsSupportedSize(int width, int height);
 

@@ -18,12 +18,24 @@ constexpr int kExitUsage = 2;
 constexpr HINSTANCE kModuleInstance = 1;
 constexpr int kShowCommand = 5; // SW_SHOW, what the phone's shell passes
 
-constexpr const char* kUsage =
+constexpr const char* kUsageFormat =
     "usage: tavrenolix [--screen WxH] [--headless|--window] [--scale N] [--screenshot FILE]\n"
     "                  [COMMAND LINE...]\n"
-    "  --screenshot FILE shows the main window, writes the screen as PNG and ends.\n"
+    "  --screen WxH       240x320 (default), 320x240, 480x640, 640x480, 240x240 or 480x480.\n"
+    "  --headless         no window: look and touch with tavrenolix-device (screenshot, tap, hold,\n"
+    "                     key, type, boxes). Without a display this is what happens anyway.\n"
+    "  --window           a window, or exit 2 at once when there is no display.\n"
+    "  --scale N          the window's pixels per screen pixel, 1 to 8 (default 2).\n"
+    "  --screenshot FILE  shows the main window, writes the screen as PNG and ends: exit 0 when the\n"
+    "                     main window was drawn; exit 1 when a message box came up first (the PNG\n"
+    "                     shows the box, its text goes to standard error) or nothing was ready\n"
+    "                     within %u seconds.\n"
     "  A second copy hands its command line to the running one: none brings it to the front,\n"
     "  \"timer_notification_RR_VV\" and \"iddle_notification\" are its notifications.\n";
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, kUsageFormat, static_cast<unsigned>(kScreenshotLimitSeconds));
+}
 
 std::string JoinArguments(const std::vector<std::string>& args) {
     std::string joined;
@@ -40,14 +52,21 @@ std::string JoinArguments(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args.front() == "--help" || args.front() == "-h")) {
-        std::fputs(kUsage, stdout);
+        PrintUsage(stdout);
         return 0;
     }
     plat::ui::ScreenOptions options;
     std::string error;
     if (!plat::ui::ScreenOptions::Parse(args, options, error)) {
-        std::fprintf(stderr, "tavrenolix: %s\n%s", error.c_str(), kUsage);
+        std::fprintf(stderr, "tavrenolix: %s\n", error.c_str());
+        PrintUsage(stderr);
         return kExitUsage;
+    }
+    // Before anything is claimed or installed: a window without a display is a mistake said at once.
+    if (options.display == plat::ui::ScreenOptions::Display::Window &&
+        !plat::ui::ScreenOptions::DisplayPresent()) {
+        std::fputs(kNoDisplayMessage, stderr);
+        return kExitNoDisplay;
     }
     // A screenshot run needs no display.
     if (!options.screenshot.empty() && options.display == plat::ui::ScreenOptions::Display::Auto)

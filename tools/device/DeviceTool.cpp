@@ -34,6 +34,8 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddActionCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
+    AddInputCommands(tool);
+    AddPlacesCommands(tool);
     AddResetCommand(tool);
     return tool;
 }

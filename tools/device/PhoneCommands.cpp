@@ -39,6 +39,9 @@ constexpr const char* kCellUsage = "usage: tavrenolix-device cell CELL_ID LAC\n"
                                    "Moves the phone to the serving cell CELL_ID in location area LAC.\n";
 constexpr const char* kCoverageUsage = "usage: tavrenolix-device coverage on|off\n"
                                        "Gives or takes away network coverage.\n";
+// The strengths the radio reports, as the help says.
+constexpr int kSignalMin = -113;
+constexpr int kSignalMax = -51;
 constexpr const char* kSignalUsage = "usage: tavrenolix-device signal DBM\n"
                                      "Sets the signal strength in dBm (the range is -113 to -51).\n";
 constexpr const char* kRouteUsage =
@@ -177,8 +180,8 @@ int RunCoverage(CommandContext& context) {
 
 int RunSignal(CommandContext& context) {
     int dbm = 0;
-    if (context.args.size() != 1 || !ParseInt(context.args[0], -200, 0, &dbm))
-        return context.UsageError("signal takes a strength in dBm, -200 to 0", kSignalUsage);
+    if (context.args.size() != 1 || !ParseInt(context.args[0], kSignalMin, kSignalMax, &dbm))
+        return context.UsageError("signal takes a strength in dBm, -113 to -51", kSignalUsage);
     return Apply(context, [dbm](PhoneState& s) { s.signalStrength = dbm; });
 }
 

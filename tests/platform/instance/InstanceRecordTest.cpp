@@ -16,6 +16,10 @@ TEST(InstanceRecordTest, EncodingKeepsEveryField) {
         InstanceRecord::BringToFrontRecord(),
         InstanceRecord::ScreenshotRecord(),
         InstanceRecord::ScreenshotRecord(true),
+        InstanceRecord::InputRecord(plat::InstanceInput::Tap, 120, 300),
+        InstanceRecord::InputRecord(plat::InstanceInput::Character, 0x1F600, 0),
+        InstanceRecord::InputAnswer(true),
+        InstanceRecord::BoxesRecord(true),
     };
     for (const auto& record : records) {
         auto decoded = InstanceRecord::decode(record.encode());
@@ -25,7 +29,7 @@ TEST(InstanceRecordTest, EncodingKeepsEveryField) {
 }
 
 TEST(InstanceRecordTest, UnknownKindIsRefused) {
-    for (std::uint8_t kind : {0, 4, 255}) {
+    for (std::uint8_t kind : {0, 6, 255}) {
         InstanceRecord::Bytes bytes = InstanceRecord::Post(1224, 1, 2).encode();
         bytes[0] = kind;
         EXPECT_FALSE(InstanceRecord::decode(bytes).has_value()) << int(kind);

@@ -141,5 +141,27 @@ TEST_F(MessageBoxTest, TheUtilityLibrarysBoxesAreOwnedByTheActiveWindow) {
     EXPECT_EQ(owner, main);
 }
 
+TEST_F(MessageBoxTest, EveryBoxWritesOneLineToStandardError) {
+    struct Case {
+        std::wstring text;
+        UINT type;
+        std::string line;
+    };
+    const Case cases[] = {
+        {L"Theme file not found.", MB_OK | MB_ICONERROR, "error box \"Tavrenolix\": Theme file not found.\n"},
+        {L"Low battery", MB_OK | MB_ICONWARNING, "warning box \"Tavrenolix\": Low battery\n"},
+        {L"Exit?", MB_YESNO | MB_ICONQUESTION, "question box \"Tavrenolix\": Exit?\n"},
+        {L"Saved in \\Tavrenolix.xml", MB_OK | MB_ICONINFORMATION,
+         "information box \"Tavrenolix\": Saved in \\Tavrenolix.xml\n"},
+        {L"Two\r\nlines\nand ñ", MB_OK, "message box \"Tavrenolix\": Two / lines / and ñ\n"},
+    };
+    SetMessageBoxResponder([](const MessageBoxInfo&) { return IDOK; });
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        MessageBox({}, c.text, L"Tavrenolix", c.type);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+}
+
 } // namespace
 } // namespace plat::ui::test
