@@ -5,6 +5,7 @@
 #include "DeviceToolTestSupport.h"
 
 #include "platform/core/Process.h"
+#include "tests/support/NestedXml.h"
 
 #include <sqlite3.h>
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -189,6 +191,47 @@ TEST_F(CrashTest, AnImportKilledAtAnyPointIsWhollyThereOrWhollyAbsent) {
     }
     EXPECT_EQ(startsAndDraws(), 0);
     expectSound();
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A file deep enough to overflow a recursive walk, where the program reads it at start: the skin's
+// background image name, a text of the language file.
+TEST_F(CrashTest, ADeeplyNestedSkinOrLanguageFileIsReportedInItsBoxNotACrash) {
+    struct Case {
+        const char* file;
+        const char* before; // the nesting goes in front of the first occurrence
+        const char* after;  // and closes behind the next one
+        const char* box;
+    };
+    const Case cases[] = {
+        {"themes/default/qvga/skin.xml", "background.png", "</image>", "could not be read"},
+        {"traductions/en.xml", "<text ", "</text>", "Error reading texts file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(startsAndDraws(), 0); // installs or mends the program folder
+        const std::filesystem::path file = m_folder / "Program Files" / "Tavrenolix" / c.file;
+        const std::string good = ReadText(file);
+        const std::size_t open = good.find('>', good.find(c.before)) + 1;
+        const std::size_t close = good.find(c.after, open);
+        ASSERT_NE(close, std::string::npos);
+        const std::string nested = tvx_test::NestedElements();
+        const std::size_t middle = nested.find("deep");
+        std::ofstream(file, std::ios::trunc)
+            << good.substr(0, open) << nested.substr(0, middle) << good.substr(open, close - open)
+            << nested.substr(middle + 4) << good.substr(close);
+
+        testing::internal::CaptureStderr();
+        const auto code = startsAndDraws();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 1) << errors; // ended on its box, which the screenshot shows
+        EXPECT_NE(errors.find(c.box), std::string::npos) << errors;
+        std::ofstream(file, std::ios::trunc) << good;
+    }
 }
 
 } // namespace
