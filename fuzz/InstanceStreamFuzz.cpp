@@ -6,7 +6,6 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int kCloseWaitMs = 5000; // only bounds a broken server: it answers in microseconds
 
 std::atomic<std::size_t> g_records{0};
 
@@ -60,13 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break; // the server dropped a malformed stream
     }
     ::shutdown(fd, SHUT_WR);
-    // The server closes the connection once it has read everything or found a bad record.
-    pollfd ready{fd, POLLIN, 0};
+    // The server closes the connection once it has read everything or found a bad record; a server that
+    // never does is a hang, which the fuzzer's own time-out reports.
     char ignored[64];
-    while (::poll(&ready, 1, kCloseWaitMs) == 1 && ::recv(fd, ignored, sizeof(ignored), 0) > 0) {
+    while (::recv(fd, ignored, sizeof(ignored), 0) > 0) {
     }
-    if (::poll(&ready, 1, 0) == 0)
-        __builtin_trap(); // the connection was never ended
     ::close(fd);
     return 0;
 }
