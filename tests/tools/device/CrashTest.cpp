@@ -26,6 +26,8 @@ using tvx_test::ToolResult;
 constexpr std::uint32_t kProcessWaitMs = 60'000;
 constexpr const char* kCrashKey = "HKCU\\Crash";
 constexpr int kProgramKills = 4;
+// Long enough for the headless program to start, open its volume and watch the device.
+constexpr auto kProgramLife = std::chrono::milliseconds(1000);
 constexpr int kImportKills = 6;
 
 // "ok" when SQLite finds the file sound, its complaint otherwise.
@@ -130,7 +132,7 @@ TEST_F(CrashTest, ToolWritesSurviveTheProgramKilledAtRandomPointsAndTheirOwnKill
         // Every other start builds its volume afresh, so some kills land while it writes its tables.
         if (round % 2 == 1)
             std::filesystem::remove(volume());
-        RunProcess(TVX_PROGRAM, {"--headless"}, randomDelay(std::chrono::milliseconds(1500)));
+        RunProcess(TVX_PROGRAM, {"--headless"}, randomDelay(kProgramLife));
     }
     writing = false;
     writer.join();
