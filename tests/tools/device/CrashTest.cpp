@@ -115,8 +115,9 @@ TEST_F(CrashTest, ToolWritesSurviveTheProgramKilledAtRandomPointsAndTheirOwnKill
 
     std::atomic<bool> writing{true};
     std::vector<int> acknowledged;
+    const unsigned writerSeed = m_random(); // drawn here: m_random belongs to this thread
     std::thread writer([&] {
-        std::mt19937 random(m_random());
+        std::mt19937 random(writerSeed);
         for (int n = 0; writing; ++n) {
             std::optional<std::chrono::microseconds> kill;
             if (random() % 4 == 0)
