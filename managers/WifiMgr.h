@@ -44,6 +44,8 @@ public:
     void OnBrokerEvent(const uint8_t* packet) override;
 
     std::wstring GetAdapterName() const;
+    // Initialize added the broker listener (and has not left it yet).
+    bool IsListeningToBroker() const { return m_broker.load() != nullptr; }
 
 protected:
     static void RecordInstance(CWifiMgr* instance);
