@@ -1,0 +1,146 @@
+// The started application's band and Wi-Fi managers: a band forced with a time limit resets the radio,
+// keeps location changes out until its limit ends, and the Wi-Fi and band buttons follow their managers.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "ShellEnvironment.h"
+#include "foundation/AppHooks.h"
+#include "foundation/OwnNotifications.h"
+#include "platform/device/RadioBand.h"
+#include "platform/device/SimulatedPhone.h"
+#include "platform/device/WirelessRadios.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/TestDriver.h"
+#include "schedule/ScheduleEngineHooks.h"
+#include "shell/AppConnMgr.h"
+#include "shell/AppMessages.h"
+#include "shell/ButtonOwnDrawImage.h"
+
+namespace {
+
+using plat::ui::TestDriver;
+
+constexpr size_t kBandButton = 2;
+constexpr size_t kWifiButton = 5;
+
+bool WaitFor(const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        if (done())
+            return true;
+        TestDriver::RunUntilIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return done();
+}
+
+plat::PhoneState Phone() {
+    return plat::SimulatedPhone::Get().State();
+}
+
+void MovePhone(int cellId, int lac) {
+    ASSERT_TRUE(plat::SimulatedPhone::Get().Update([&](plat::PhoneState& state) {
+        state.cellId = cellId;
+        state.lac = lac;
+    }));
+}
+
+bool HasTimer(const std::wstring& arguments) {
+    const auto own = OwnNotifications::List();
+    if (!own)
+        return false;
+    for (const OwnNotifications::Entry& entry : *own)
+        if (entry.arguments.value_or(L"") == arguments)
+            return true;
+    return false;
+}
+
+class BandWifiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plat::ui::Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
+        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
+        ASSERT_TRUE(plat::WriteOpMode(plat::kOpModeAutomatic));
+        ASSERT_TRUE(plat::SetWifiRadios(0));
+        ASSERT_TRUE(plat::SimulatedPhone::Get().Update([](plat::PhoneState& state) {
+            state.equipmentState = plat::kEquipStateFull;
+            state.osMajor = 5;
+            state.osMinor = 2;
+        }));
+        ASSERT_TRUE(plat::SimulatedPhone::Get().WaitIdle());
+    }
+    void TearDown() override {
+        MovePhone(1001, 10);
+        plat::WriteOpMode(plat::kOpModeAutomatic);
+        plat::SetWifiRadios(0);
+        TestDriver::Reset();
+    }
+};
+
+TEST_F(BandWifiTest, ForcedThreeGIgnoresCellChangesUntilItsTimeLimitBringsAutomaticBack) {
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    CBandMgr& band = app.GetBandMgr();
+    ASSERT_TRUE(WaitFor([&] { return band.GetStatus() == CBandMgr::kBandAuto; }));
+    CScheduleEngine& engine = *app.GetScheduleEngine();
+    ASSERT_TRUE(WaitFor([&] { return engine.IsIdle() && app.GetLocationMgr().GetLocationKey() != 0; }));
+    const int resets = Phone().radioResets;
+
+    // What the band pop-up does for "BAND 3G" with 60 minutes.
+    band.SetManualFlag(1);
+    band.ForceStatus(CBandMgr::kBand3G, 60, band.GetStatus(), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        return band.GetPhase() == CBandMgr::kPhaseIdle && Phone().radioResets == resets + 2 &&
+               band.GetStatus() == CBandMgr::kBand3G;
+    }));
+    EXPECT_EQ(plat::ReadOpMode(), std::optional<uint32_t>(plat::kOpMode3G));
+    EXPECT_EQ(Phone().radioBand, CBandMgr::kBand3G);
+    EXPECT_TRUE(HasTimer(L"timer_notification_05_00"));
+    EXPECT_TRUE(CScheduleEngineHooks::IsManualBand());
+    CButtonOwnDrawImage* button = app.GetMainWindow()->GetButtons()[kBandButton];
+    EXPECT_TRUE(WaitFor([&] { return button->GetStatus() == CBandMgr::kBand3G; }));
+
+    // A cell change while 3G is forced is ignored by the schedule.
+    const int key = engine.GetStoredKey();
+    MovePhone(47001, 470);
+    ASSERT_TRUE(WaitFor([&] { return app.GetLocationMgr().GetLocationKey() == 470; }));
+    // The change has reached the engine's worker by now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(WaitFor([&] { return engine.IsIdle(); }));
+    EXPECT_EQ(engine.GetStoredKey(), key);
+
+    // The time limit ends: automatic comes back and the flag goes.
+    ASSERT_TRUE(AppHooks::PostToMainWindow(kMsgTimerNotification, CMgr::kIdBand, CBandMgr::kBandAuto));
+    ASSERT_TRUE(WaitFor([&] {
+        return band.GetPhase() == CBandMgr::kPhaseIdle && band.GetStatus() == CBandMgr::kBandAuto &&
+               Phone().radioBand == CBandMgr::kBandAuto;
+    }));
+    EXPECT_EQ(band.GetManualFlag(), 0);
+    EXPECT_FALSE(CScheduleEngineHooks::IsManualBand());
+    EXPECT_FALSE(HasTimer(L"timer_notification_05_00"));
+    EXPECT_TRUE(WaitFor([&] { return button->GetStatus() == CBandMgr::kBandAuto; }));
+
+    // Location changes count again.
+    MovePhone(47101, 471);
+    EXPECT_TRUE(WaitFor([&] { return engine.GetStoredKey() == 471; }));
+}
+
+TEST_F(BandWifiTest, WifiButtonFollowsTheRadio) {
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    CButtonOwnDrawImage* button = app.GetMainWindow()->GetButtons()[kWifiButton];
+    ASSERT_TRUE(WaitFor([&] { return button->GetStatus() == CWifiMgr::kStatusOff; }));
+
+    // What "tavrenolix-device wifi on" does.
+    ASSERT_TRUE(plat::SetWifiRadios(1));
+    EXPECT_TRUE(WaitFor([&] { return button->GetStatus() == CWifiMgr::kStatusOn; }));
+    EXPECT_EQ(button->GetTextStatus(), AppHooks::GetText(L"ON"));
+
+    app.GetWifiMgr().ForceStatus(CWifiMgr::kStatusOff, 0, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return button->GetStatus() == CWifiMgr::kStatusOff; }));
+    EXPECT_EQ(plat::ListRadios()->front().state, 0u);
+}
+
+} // namespace
