@@ -7,6 +7,15 @@
 #include <thread>
 
 #include "ShellEnvironment.h"
+#include "data/DB.h"
+#include "data/StrAction.h"
+#include "data/StrLAC.h"
+#include "data/StrPeriod.h"
+#include "data/StrPlace.h"
+#include "data/TableActions.h"
+#include "data/TableLAC.h"
+#include "data/TablePeriods.h"
+#include "data/TablePlaces.h"
 #include "foundation/AppHooks.h"
 #include "foundation/OwnNotifications.h"
 #include "platform/device/RadioBand.h"
@@ -141,6 +150,58 @@ TEST_F(BandWifiTest, WifiButtonFollowsTheRadio) {
     app.GetWifiMgr().ForceStatus(CWifiMgr::kStatusOff, 0, 0, 0);
     EXPECT_TRUE(WaitFor([&] { return button->GetStatus() == CWifiMgr::kStatusOff; }));
     EXPECT_EQ(plat::ListRadios()->front().state, 0u);
+}
+
+// A place of its own, whose all-day period switches Wi-Fi on and forces 3G when it starts.
+TEST_F(BandWifiTest, PeriodStartSwitchesWifiAndTheBand) {
+    constexpr int kLac = 4730;
+    int placeKey = 0;
+    {
+        CDB db;
+        db.OpenDB();
+        CStrPlace place(L"Lab", L"", L"", CStrPlace::kNoId);
+        db.GetPlaces()->Insert(place);
+        placeKey = place.GetKey();
+        CStrLAC lac;
+        lac.SetValue(kLac);
+        lac.SetPlace(placeKey);
+        db.GetLACs()->Insert(lac);
+        CStrPeriod allDay;
+        allDay.SetName(L"All day");
+        allDay.SetIdPlace(placeKey);
+        allDay.SetBegin({2024, 1, 1, 1, 0, 0, 0, 0});
+        allDay.SetEnd({2024, 1, 1, 1, 0, 0, 0, 0});
+        db.GetPeriods()->Insert(allDay);
+        for (const auto& [kind, value] :
+             {std::pair{CStrAction::kKindWifi, 1}, std::pair{CStrAction::kKindBand, 2}}) {
+            CStrAction action;
+            action.SetId(kind);
+            action.SetIdPeriod(allDay.GetKey());
+            action.SetType(0);
+            action.SetIntOp1(value);
+            action.SetIntOp2(0); // every day, enabled
+            db.GetActions()->Insert(action);
+        }
+    }
+    {
+        CAppConnMgr app;
+        ASSERT_TRUE(app.InitGUI());
+        const int resets = Phone().radioResets;
+        MovePhone(47301, kLac);
+        EXPECT_TRUE(WaitFor([&] {
+            return app.GetWifiMgr().GetStatus() == CWifiMgr::kStatusOn &&
+                   app.GetBandMgr().GetStatus() == CBandMgr::kBand3G &&
+                   app.GetBandMgr().GetPhase() == CBandMgr::kPhaseIdle;
+        }));
+        EXPECT_EQ(plat::ListRadios()->front().state, 1u);
+        EXPECT_EQ(Phone().radioResets, resets + 2);
+        // A schedule's 3G is not the user's: location changes still count.
+        EXPECT_EQ(app.GetBandMgr().GetManualFlag(), 0);
+    }
+    CDB db;
+    db.OpenDB();
+    CStrPlace place(L"Lab", L"", L"", placeKey);
+    db.GetPlaces()->DeleteRecord(place);
 }
 
 } // namespace
