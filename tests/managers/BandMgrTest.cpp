@@ -322,6 +322,14 @@ TEST_F(BandMgrTest, PhoneOffAndBandChangeOfOnePeriodEndWithTheRadioOff) {
     EXPECT_EQ(m_manager->GetStatus(), CMobilePhoneMgr::kStatusOff);
 }
 
+TEST_F(BandMgrTest, SwitchingThePhoneOffClearsTheManualBand) {
+    CBandMgr& band = MakeBand();
+    band.SetManualFlag(1);
+    m_manager->ForceStatus(CMobilePhoneMgr::kRequestOff, 0, 0, 0);
+    SettleAll();
+    EXPECT_EQ(band.GetManualFlag(), 0);
+}
+
 TEST_F(BandMgrTest, ResetDoesNotSendAPinTheSimRefused) {
     Change([](PhoneState& s) { s.simLock = static_cast<int>(plat::SimLock::Pin); });
     CMobilePhoneMgr& phone = Make();
