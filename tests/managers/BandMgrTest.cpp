@@ -330,6 +330,54 @@ TEST_F(BandMgrTest, SwitchingThePhoneOffClearsTheManualBand) {
     EXPECT_EQ(band.GetManualFlag(), 0);
 }
 
+TEST_F(BandMgrTest, DestroyedDuringAResetLeavesNothingBehind) {
+    CBandMgr& band = MakeBand();
+    plat::LoseNextLineReplies(1);
+    band.ForceStatus(CBandMgr::kBand3G, 0, 0, 0);
+    WaitReal([&] { return band.GetPhase() == CBandMgr::kPhaseFirst; });
+    StepUntil([&] { return band.IsIdle(); });
+    m_band.reset();
+    EXPECT_EQ(CBandMgr::GetInstance(), nullptr);
+    EXPECT_EQ(plat::OpenLineApplications(), 0);
+    EXPECT_EQ(m_manager->IsOperationInProgress(), 0);
+    // The phone manager switches as before.
+    m_manager->ForceStatus(CMobilePhoneMgr::kRequestOff, 0, 0, 0);
+    Settle();
+    EXPECT_FALSE(Phone().State().RadioOn());
+}
+
+TEST_F(BandMgrTest, RadioCycleWaitIsBoundedAndCancellable) {
+    CRadioCycleGate& gate = CRadioCycleGate::Get();
+    ASSERT_TRUE(gate.Acquire(CRadioCycleGate::Owner::Band, std::atomic<bool>{false}, CMgr::kIdBand));
+    std::atomic<bool> stop{false};
+    std::atomic<int> result{-1};
+    std::thread waiter(
+        [&] { result = gate.Acquire(CRadioCycleGate::Owner::Phone, stop, CMgr::kIdPhone) ? 1 : 0; });
+    ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1));
+    m_hooks.Clock().AdvanceBy(CRadioCycleGate::kWaitLimitMs - 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(result, -1);
+    PumpUntil([&] { return result != -1; });
+    waiter.join();
+    EXPECT_EQ(result, 0);
+    const auto events = m_hooks.Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().category, CMgr::kIdPhone);
+
+    // A manager going away stops its wait at once; the cycle's owner keeps the gate.
+    result = -1;
+    std::thread cancelled(
+        [&] { result = gate.Acquire(CRadioCycleGate::Owner::Phone, stop, CMgr::kIdPhone) ? 1 : 0; });
+    stop = true;
+    PumpUntil([&] { return result != -1; });
+    cancelled.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(gate.Holder(), CRadioCycleGate::Owner::Band);
+    gate.Release(CRadioCycleGate::Owner::Phone);
+    EXPECT_EQ(gate.Holder(), CRadioCycleGate::Owner::Band);
+    gate.Release(CRadioCycleGate::Owner::Band);
+}
+
 TEST_F(BandMgrTest, ResetDoesNotSendAPinTheSimRefused) {
     Change([](PhoneState& s) { s.simLock = static_cast<int>(plat::SimLock::Pin); });
     CMobilePhoneMgr& phone = Make();
