@@ -47,7 +47,7 @@ private:
     // 3. Bluetooth manager (CBTMgr)
     CMessageMgr m_messageMgr; // 4.
     // 5. power-state manager (CCpuMgr)
-    CMobilePhoneMgr m_phoneMgr; // 6.
+    CMobilePhoneMgr m_phoneMgr;                // 6.
     std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
     // 8. data-connections manager (CConnectionsMgr)
     CBandMgr m_bandMgr; // 9.
