@@ -73,3 +73,7 @@ bool CScheduleEngineHooks::RunPeriodActions(bool end, int periodId) {
     hooks->runPeriodActions(end, periodId);
     return true;
 }
+
+CPeriodActions::Hooks CScheduleEngineHooks::PeriodActionHooks() {
+    return Current()->periodActions;
+}

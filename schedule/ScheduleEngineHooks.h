@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "schedule/PeriodActions.h"
+
 struct CScheduleEngineHooks {
     // Runs work on the GUI thread later (posted, never waited for). Without it a box's text is traced.
     std::function<void(std::function<void()> work)> runOnGuiThread;
@@ -21,6 +23,9 @@ struct CScheduleEngineHooks {
     // Runs the start (end false) or end actions of a period, on the engine's worker. Default: the engine's
     // own period actions, without the main window's hooks.
     std::function<void(bool end, int periodId)> runPeriodActions;
+    // What the engine's own period actions reach above the schedule (the main window's place texts and
+    // refresh), read when the engine is made.
+    CPeriodActions::Hooks periodActions;
 
     // Replaces the installed hooks; empty members keep their default.
     static void Install(CScheduleEngineHooks hooks);
@@ -34,6 +39,7 @@ struct CScheduleEngineHooks {
     static void RefreshPlaceButton();
     // False when no runner is installed (nothing ran; the engine runs its own).
     static bool RunPeriodActions(bool end, int periodId);
+    static CPeriodActions::Hooks PeriodActionHooks();
 
 private:
     static std::shared_ptr<const CScheduleEngineHooks> Current();

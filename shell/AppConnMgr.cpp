@@ -94,7 +94,16 @@ void CAppConnMgr::StartScheduleEngine() {
         window->RunOnGuiThread(std::move(work));
     };
     hooks.refreshPlaceButton = [window = m_mainWindow.get()] { window->RefreshPlace(); };
+    // A period's start or end reaches the place texts for the plug-in (any thread) and repaints the place
+    // on the GUI thread.
     CPeriodActions::Hooks actionHooks;
+    actionHooks.setCurrentPlace = [window = m_mainWindow.get()](const std::wstring& place,
+                                                                const std::wstring& period) {
+        window->SetCurrentPlace(place, period);
+    };
+    actionHooks.refreshPlace = [window = m_mainWindow.get()] {
+        window->RunOnGuiThread([window] { window->RefreshPlace(); });
+    };
     actionHooks.sendMail = [this](const std::wstring& to, const std::wstring& subject,
                                   const std::wstring& body,
                                   int account) { m_messageMgr.SendMail(to, subject, body, account); };

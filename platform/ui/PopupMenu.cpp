@@ -225,6 +225,17 @@ bool PopupMenu::ItemRect(HMENU menu, UINT position, RECT& out) const {
     return false;
 }
 
+bool PopupMenu::CommandRect(UINT command, RECT& out) const {
+    for (const Level& level : m_levels) {
+        for (std::size_t i = 0; i < level.items.size(); ++i) {
+            if (level.items[i].id == command && level.items[i].subMenu.value == 0) {
+                return ItemRect(level.menu, static_cast<UINT>(i), out);
+            }
+        }
+    }
+    return false;
+}
+
 void PopupMenu::finish(UINT command) {
     m_result = command;
     m_done = true;

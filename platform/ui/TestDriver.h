@@ -5,6 +5,8 @@
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowTypes.h"
 
+#include <string_view>
+
 namespace plat::ui {
 
 class TestDriver {
@@ -19,6 +21,19 @@ public:
     static void KeyDown(int virtualKey);
     static void KeyUp(int virtualKey);
     static void TypeChar(wchar_t character);
+    static void TypeText(std::wstring_view text);
+
+    // Taps the middle of a control as it shows on the screen (or a point of its client area); false
+    // when it is not there to tap.
+    static bool TapControl(HWND control);
+    static bool TapControl(HWND dialog, int id);
+    static bool TapClient(HWND hwnd, int x, int y);
+    // Taps a soft key of the active window's bar (0 left, 1 right).
+    static bool SoftKey(int index);
+    // Taps the item with this command in the open pop-up menu.
+    static bool ChooseMenuItem(UINT command);
+    // Taps the top bar's "ok" of the active dialog.
+    static bool TapDone();
 
     // Dispatches this thread's messages (sent, posted, paints and due timers) until none is left and
     // returns how many there were. A WM_QUIT stops the run and stays queued for the test to see.

@@ -147,6 +147,11 @@ bool DestroyWindow(HWND hwnd) {
     for (HWND h : order) {
         MessageDispatch::CallProc(h, WM_DESTROY, 0, 0);
     }
+    // The last word each window hears, children before their parent: objects behind windows let go of
+    // their handles here.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        MessageDispatch::CallProc(*it, WM_NCDESTROY, 0, 0);
+    }
     const bool wasActive = manager().finishDestroy(order);
     if (record->isChild()) {
         manager().invalidate(record->parent, &record->rect, true);
