@@ -26,7 +26,7 @@
 #include "schedule/ScheduleEngineHooks.h"
 #include "shell/AppConnMgr.h"
 #include "shell/AppMessages.h"
-#include "shell/ButtonOwnDrawImage.h"
+#include "windows/ButtonOwnDrawImage.h"
 
 namespace {
 
