@@ -18,6 +18,8 @@
 #include "data/TablePlaces.h"
 #include "foundation/AppHooks.h"
 #include "foundation/OwnNotifications.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
 #include "platform/device/RadioBand.h"
 #include "platform/device/SimulatedPhone.h"
 #include "platform/device/WirelessRadios.h"
@@ -73,19 +75,40 @@ protected:
         ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
         ASSERT_TRUE(plat::WriteOpMode(plat::kOpModeAutomatic));
         ASSERT_TRUE(plat::SetWifiRadios(0));
+        // A registered radio in a cell no place claims, on generation 6, whatever earlier tests left.
         ASSERT_TRUE(plat::SimulatedPhone::Get().Update([](plat::PhoneState& state) {
             state.equipmentState = plat::kEquipStateFull;
+            state.registrationWanted = 1;
+            state.coverage = 1;
+            state.simPresent = 1;
+            state.simLock = static_cast<int>(plat::SimLock::Ready);
+            state.cellId = 1001;
+            state.lac = 10;
             state.osMajor = 5;
             state.osMinor = 2;
         }));
         ASSERT_TRUE(plat::SimulatedPhone::Get().WaitIdle());
+        CRegistrySettings& settings = *CRegistrySettings::GetInstance();
+        settings.SetDWORD(Settings::kProfileChangeMode, 0);
+        m_lastPlace = settings.GetDWORD(Settings::kLastPlace);
+        settings.GetString(Settings::kCurrentPlace, m_currentPlace);
+        settings.GetString(Settings::kCurrentFrame, m_currentFrame);
     }
     void TearDown() override {
         MovePhone(1001, 10);
         plat::WriteOpMode(plat::kOpModeAutomatic);
         plat::SetWifiRadios(0);
+        // The place these tests entered is not left behind for the next test's main window.
+        CRegistrySettings& settings = *CRegistrySettings::GetInstance();
+        settings.SetDWORD(Settings::kLastPlace, m_lastPlace);
+        settings.SetString(Settings::kCurrentPlace, m_currentPlace);
+        settings.SetString(Settings::kCurrentFrame, m_currentFrame);
         TestDriver::Reset();
     }
+
+    uint32_t m_lastPlace = 0;
+    std::wstring m_currentPlace;
+    std::wstring m_currentFrame;
 };
 
 TEST_F(BandWifiTest, ForcedThreeGIgnoresCellChangesUntilItsTimeLimitBringsAutomaticBack) {
