@@ -122,9 +122,9 @@ struct RuleCase {
     bool timerCleared;
 };
 
-class BandRuleTest : public BandMgrTest, public ::testing::WithParamInterface<RuleCase> {};
+class BandMgrRuleTest : public BandMgrTest, public ::testing::WithParamInterface<RuleCase> {};
 
-TEST_P(BandRuleTest, ChangeFollowsTheBandAndTheManualFlag) {
+TEST_P(BandMgrRuleTest, ChangeFollowsTheBandAndTheManualFlag) {
     const RuleCase& c = GetParam();
     ASSERT_TRUE(plat::WriteOpMode(c.opMode));
     CBandMgr& band = MakeBand();
@@ -142,7 +142,7 @@ TEST_P(BandRuleTest, ChangeFollowsTheBandAndTheManualFlag) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, BandRuleTest,
+    Rules, BandMgrRuleTest,
     ::testing::Values(
         RuleCase{"To2G", 0, 0, 1, true, false, true}, RuleCase{"Already2G", 1, 0, 1, false, false, false},
         // 2G clears the flag even when 2G is set already.
@@ -167,9 +167,9 @@ struct CycleCase {
     int resets;
 };
 
-class BandCycleTest : public BandMgrTest, public ::testing::WithParamInterface<CycleCase> {};
+class BandMgrCycleTest : public BandMgrTest, public ::testing::WithParamInterface<CycleCase> {};
 
-TEST_P(BandCycleTest, ResetCyclesTheRadioAndTheBandTakesEffect) {
+TEST_P(BandMgrCycleTest, ResetCyclesTheRadioAndTheBandTakesEffect) {
     const CycleCase& c = GetParam();
     Change([&](PhoneState& s) {
         s.osMajor = c.osMajor;
@@ -186,7 +186,7 @@ TEST_P(BandCycleTest, ResetCyclesTheRadioAndTheBandTakesEffect) {
     EXPECT_EQ(m_manager->GetStatus(), CMobilePhoneMgr::kStatusOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cycles, BandCycleTest,
+INSTANTIATE_TEST_SUITE_P(Cycles, BandMgrCycleTest,
                          ::testing::Values(CycleCase{"Generation6To3G", 5, 2, 2, 2},
                                            CycleCase{"Generation6To2G", 5, 2, 1, 1},
                                            CycleCase{"Generation5To3G", 5, 1, 2, 1},

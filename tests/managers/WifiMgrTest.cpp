@@ -71,9 +71,9 @@ struct ListCase {
     int status;
 };
 
-class WifiListTest : public WifiMgrTest, public ::testing::WithParamInterface<ListCase> {};
+class WifiMgrListTest : public WifiMgrTest, public ::testing::WithParamInterface<ListCase> {};
 
-TEST_P(WifiListTest, StatusComesFromTheLastWifiRecord) {
+TEST_P(WifiMgrListTest, StatusComesFromTheLastWifiRecord) {
     ASSERT_TRUE(plat::ListRadios());
     GetParam().setup();
     CWifiOssVcsMgr& manager = MakeWifi();
@@ -81,7 +81,7 @@ TEST_P(WifiListTest, StatusComesFromTheLastWifiRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lists, WifiListTest,
+    Lists, WifiMgrListTest,
     ::testing::Values(
         // The phone radio of a fresh device is on: a record of another type never decides.
         ListCase{"FreshDevice", [] {}, 0}, ListCase{"WifiOn", [] { plat::SetRadioState(L"WLAN1", 1); }, 1},
@@ -142,9 +142,9 @@ struct MissingCase {
     int ordinal;
 };
 
-class WifiMissingTest : public WifiMgrTest, public ::testing::WithParamInterface<MissingCase> {};
+class WifiMgrMissingTest : public WifiMgrTest, public ::testing::WithParamInterface<MissingCase> {};
 
-TEST_P(WifiMissingTest, MissingLibraryOrEntryPointLeavesTheRadioUnreadable) {
+TEST_P(WifiMgrMissingTest, MissingLibraryOrEntryPointLeavesTheRadioUnreadable) {
     Change([](PhoneState& s) {
         s.failWifiLibrary = GetParam().library;
         s.failWifiOrdinal = GetParam().ordinal;
@@ -161,7 +161,7 @@ TEST_P(WifiMissingTest, MissingLibraryOrEntryPointLeavesTheRadioUnreadable) {
     m_wifi.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Missing, WifiMissingTest,
+INSTANTIATE_TEST_SUITE_P(Missing, WifiMgrMissingTest,
                          ::testing::Values(MissingCase{"Library", 1, 0}, MissingCase{"ListEntry", 0, 276},
                                            MissingCase{"ChangeEntry", 0, 273},
                                            MissingCase{"FreeEntry", 0, 280}),
@@ -191,9 +191,9 @@ struct ExpiryCase {
     uint32_t after;
 };
 
-class WifiExpiryTest : public WifiMgrTest, public ::testing::WithParamInterface<ExpiryCase> {};
+class WifiMgrExpiryTest : public WifiMgrTest, public ::testing::WithParamInterface<ExpiryCase> {};
 
-TEST_P(WifiExpiryTest, ExpiryTogglesWhateverItsValue) {
+TEST_P(WifiMgrExpiryTest, ExpiryTogglesWhateverItsValue) {
     const ExpiryCase& c = GetParam();
     if (c.statusBefore == 1) {
         ASSERT_TRUE(plat::SetWifiRadios(1));
@@ -206,7 +206,7 @@ TEST_P(WifiExpiryTest, ExpiryTogglesWhateverItsValue) {
     EXPECT_EQ(Radios().front().state, c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Expiry, WifiExpiryTest,
+INSTANTIATE_TEST_SUITE_P(Expiry, WifiMgrExpiryTest,
                          ::testing::Values(ExpiryCase{"OffValueOff", 0, 0, 1},
                                            ExpiryCase{"OffValueOn", 0, 1, 1},
                                            ExpiryCase{"OnValueOn", 1, 1, 0},
