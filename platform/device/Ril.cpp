@@ -92,7 +92,8 @@ void OnPhoneChanged(const PhoneState& before, const PhoneState& after) {
         Broadcast(kRilNotifyLocationUpdate, &update, sizeof(update));
     }
     bool signalChanged = after.signalStrength != before.signalStrength ||
-                         after.signalMin != before.signalMin || after.signalMax != before.signalMax;
+                         after.signalMin != before.signalMin || after.signalMax != before.signalMax ||
+                         after.coverage != before.coverage;
     if (after.RadioOn() && (signalChanged || !before.RadioOn())) {
         RilSignalQuality quality = SignalQualityOf(after);
         Broadcast(kRilNotifySignalQuality, &quality, sizeof(quality));
@@ -144,7 +145,8 @@ int32_t Request(HRil ril,
 RilSignalQuality SignalQualityOf(const PhoneState& state) {
     RilSignalQuality quality;
     quality.params = kRilSignalHasStrength | kRilSignalHasRange;
-    quality.signalStrength = state.signalStrength;
+    // Without a network there is nothing to receive: the weakest signal, whatever the field holds.
+    quality.signalStrength = state.coverage != 0 ? state.signalStrength : state.signalMin;
     quality.minSignalStrength = state.signalMin;
     quality.maxSignalStrength = state.signalMax;
     return quality;
