@@ -42,8 +42,8 @@ const std::vector<DialogRow> kDialogs = {};
 
 struct ButtonRow {
     int id;
-    const wchar_t* text;
-    int menu; // 0: a command button
+    const wchar_t* text; // as the button shows it: its own text or its string of the string table
+    int menu;            // 0: a command button
 };
 
 struct BarRow {
@@ -55,6 +55,8 @@ struct BarRow {
 const std::vector<BarRow> kBars = {
     {"main window", 7, {{5, L"Hide", 0}, {6, L"Menu", 4}}},
     {"file chooser", 30001, {{2, L"Cancel", 0}, {1, L"OK", 0}}},
+    {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
+    {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
 };
 
 struct MenuRow {
@@ -68,6 +70,18 @@ const std::vector<MenuRow> kMenus = {
                         40115, 40057, 40109, 40116, 40117, 40118, 40111, 40112, 40095, 40094,
                         40127, 40128, 40129, 40130, 40131, 40132, 40133, 40135, 40136, 40223,
                         40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
+    {"dialogs that save", 157, {40043, 40241}},
+};
+
+struct StringRow {
+    int id;
+    const wchar_t* text;
+};
+
+const std::vector<StringRow> kStrings = {
+    {3, L"Menu"},
+    {4, L"Cancel"},
+    {8, L" "},
 };
 
 class ResourceCheckTest : public ::testing::Test {
@@ -127,7 +141,10 @@ TEST_F(ResourceCheckTest, SoftKeyBarsHoldTheirButtons) {
         ASSERT_EQ(buttons.size(), row.buttons.size()) << row.window;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_EQ(buttons[i].getAttribute(L"id").value_or(L""), std::to_wstring(row.buttons[i].id));
-            EXPECT_EQ(buttons[i].getAttribute(L"text").value_or(L""), row.buttons[i].text);
+            const auto stringId = buttons[i].getAttribute(L"string");
+            const std::wstring shown =
+                stringId ? LoadString(std::stoi(*stringId)) : buttons[i].getAttribute(L"text").value_or(L"");
+            EXPECT_EQ(shown, row.buttons[i].text) << row.window << " button " << i;
             const auto menu = buttons[i].getAttribute(L"menu");
             EXPECT_EQ(menu ? std::stoi(*menu) : 0, row.buttons[i].menu) << row.window;
             if (row.buttons[i].menu != 0) {
@@ -144,6 +161,13 @@ TEST_F(ResourceCheckTest, MenusHoldTheirCommands) {
         std::set<int> commands;
         collectCommands(menu, commands);
         EXPECT_EQ(commands, row.commands) << row.window;
+    }
+}
+
+TEST_F(ResourceCheckTest, StringTableHoldsItsTexts) {
+    for (const StringRow& row : kStrings) {
+        EXPECT_TRUE(Resources::Get().Find(kResourceString, row.id)) << row.id;
+        EXPECT_EQ(LoadString(row.id), row.text) << row.id;
     }
 }
 
