@@ -38,7 +38,19 @@ struct DialogRow {
 };
 
 // One row per (window, orientation).
-const std::vector<DialogRow> kDialogs = {};
+const std::vector<ControlRow> kPeriodControls = {{1107, L"STATIC"}, {1020, L"EDIT"}, {1108, L"STATIC"}, {1023, L"SysDateTimePick32"}, {1109, L"STATIC"}, {1022, L"SysDateTimePick32"}};
+
+const std::vector<DialogRow> kDialogs = {
+    {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
+    {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
+    {"period dialog", "square", 141, 156, 129, kPeriodControls},
+    {"custom time dialog", "all", 143, 156, 129,
+     {{1089, L"STATIC"}, {1049, L"EDIT"}, {1050, L"msctls_updown32"}, {1090, L"STATIC"}, {1051, L"EDIT"},
+      {1052, L"msctls_updown32"}, {1, L"BUTTON"}, {2, L"BUTTON"}}},
+    {"week-days dialog", "all", 160, 156, 129,
+     {{1009, L"BUTTON"}, {1010, L"BUTTON"}, {1011, L"BUTTON"}, {1012, L"BUTTON"}, {1013, L"BUTTON"},
+      {1014, L"BUTTON"}, {1015, L"BUTTON"}, {1016, L"BUTTON"}}},
+};
 
 struct ButtonRow {
     int id;
@@ -56,6 +68,7 @@ const std::vector<BarRow> kBars = {
     {"main window", 7, {{5, L"Hide", 0}, {6, L"Menu", 4}}},
     {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
+    {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
 };
 
 struct MenuRow {
@@ -70,6 +83,7 @@ const std::vector<MenuRow> kMenus = {
                         40127, 40128, 40129, 40130, 40131, 40132, 40133, 40135, 40136, 40223,
                         40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
     {"dialogs that save", 157, {40043, 40241}},
+    {"period dialog", 113, {40022}},
 };
 
 struct StringRow {
