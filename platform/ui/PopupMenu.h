@@ -75,6 +75,8 @@ private:
     PopupMenu* m_outer = nullptr;
     HWND m_outerMenuWindow;
     bool m_tookKeys = false;
+    // The menu opened under a finger still down (a hold): that finger's release chooses nothing.
+    bool m_ignoreRelease = false;
 };
 
 } // namespace plat::ui

@@ -5,8 +5,10 @@
 #include "platform/ui/controls/ButtonControl.h"
 #include "platform/ui/controls/ComboBoxControl.h"
 #include "platform/ui/controls/EditControl.h"
+#include "platform/ui/controls/ListViewControl.h"
 #include "platform/ui/controls/ProgressControl.h"
 #include "platform/ui/controls/StaticControl.h"
+#include "platform/ui/controls/TabControl.h"
 #include "platform/ui/controls/TimePickerControl.h"
 #include "platform/ui/controls/TrackbarControl.h"
 #include "platform/ui/controls/UpDownControl.h"
@@ -27,6 +29,8 @@ void EnsureSystemClasses() {
         TrackbarControl::Register();
         ProgressControl::Register();
         TimePickerControl::Register();
+        ListViewControl::Register();
+        TabControl::Register();
         DialogWindow::Register();
         ShellKeys::Install();
     });

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageQueue.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShellKeys.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowManager.h"
@@ -92,7 +93,8 @@ bool TestDriver::TapClient(HWND hwnd, int x, int y) {
 
 bool TestDriver::SoftKey(int index) {
     RECT rect;
-    const HWND bar = SHFindMenuBar(GetActiveWindow());
+    // The bar the hardware keys reach: a property sheet's page bar included.
+    const HWND bar = ShellKeys::BarForKeys(GetActiveWindow());
     return bar && GetSoftKeyRect(bar, index, rect) && tapMiddle(rect);
 }
 

@@ -4,6 +4,10 @@
 
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ListViewState.h"
+
+#include <string>
+#include <vector>
 
 #include <string_view>
 
@@ -34,6 +38,19 @@ public:
     static bool ChooseMenuItem(UINT command);
     // Taps the top bar's "ok" of the active dialog.
     static bool TapDone();
+
+    // ---- Lists (TestDriverLists.cpp)
+    // Presses, keeps the finger still for the hold time and releases. The hold time passes on the
+    // installed virtual clock, which it moves; false (and nothing pressed) without one.
+    static bool Hold(int x, int y);
+    // Taps or holds the middle of a list view's cell, scrolling the row into view first; false when the
+    // row or the column does not exist.
+    static bool TapListCell(HWND list, int row, int column);
+    static bool HoldListCell(HWND list, int row, int column);
+    // A row's texts, one per column, as the list shows them (owner data asks the parent).
+    static std::vector<std::wstring> ListRowText(HWND list, int row);
+    // The cells of the list's last paint, with their colours.
+    static std::vector<ListViewPaintedCell> ListPaintedCells(HWND list);
 
     // Dispatches this thread's messages (sent, posted, paints and due timers) until none is left and
     // returns how many there were. A WM_QUIT stops the run and stays queued for the test to see.

@@ -102,6 +102,12 @@ struct CREATESTRUCT {
     std::wstring lpszClass;
 };
 
+// What WM_STYLECHANGED carries in its lParam (a pointer to this); wParam is GWL_STYLE or GWL_EXSTYLE.
+struct STYLESTRUCT {
+    std::uint32_t styleOld = 0;
+    std::uint32_t styleNew = 0;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     bool fErase = false;
@@ -133,6 +139,7 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_STYLECHANGED = 0x007D;
 // The last message a window gets, after its children's; its handle never names anything again.
 constexpr UINT WM_NCDESTROY = 0x0082;
 // A dialog asks a control which keys it keeps for itself (DLGC_*).

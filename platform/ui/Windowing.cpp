@@ -217,7 +217,14 @@ std::intptr_t GetWindowLong(HWND hwnd, int index) {
 }
 
 std::intptr_t SetWindowLong(HWND hwnd, int index, std::intptr_t value) {
-    return manager().setLong(hwnd, index, value).value_or(0);
+    const std::intptr_t previous = manager().setLong(hwnd, index, value).value_or(0);
+    // Controls that change their look with a style (a list's view, a tab strip's side) hear of it.
+    if ((index == GWL_STYLE || index == GWL_EXSTYLE) && previous != value && IsWindow(hwnd)) {
+        STYLESTRUCT change{static_cast<std::uint32_t>(previous),
+                           static_cast<std::uint32_t>(GetWindowLong(hwnd, index))};
+        SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+    }
+    return previous;
 }
 
 WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {

@@ -5,7 +5,6 @@
 #include <pugixml.hpp>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -34,12 +33,21 @@ void locate(std::string_view text, std::size_t offset, XmlParseResult& result) {
     }
 }
 
+// One read of the file's size: a data file runs to megabytes, too many for a character-wise copy.
 bool readWholeFile(const std::filesystem::path& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    contents.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(contents.data(), size);
+    // A file that shrank meanwhile is read as far as it goes.
+    contents.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -91,15 +99,17 @@ std::string XmlDocument::toString() const {
 }
 
 bool XmlDocument::save(const std::filesystem::path& path) const {
-    const std::string contents = toString();
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     {
+        // Straight to the file, never whole in memory: an export's text is many times its rows.
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             return false;
         }
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        if (m_document) {
+            m_document->save(out, kIndent, pugi::format_default, pugi::encoding_utf8);
+        }
         out.close();
         if (!out) {
             std::error_code ignored;

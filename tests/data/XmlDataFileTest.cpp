@@ -199,9 +199,13 @@ TEST_F(XmlDataFileTest, ParseNumberIsLenientButRefusesOverflow) {
         {L"2147483648", std::nullopt},
         {L"-2147483649", std::nullopt},
         {L"99999999999999999999999", std::nullopt},
+        {L"\u00e93", 0},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(CXmlDataFile::ParseNumber(text), value) << std::wstring(text).size();
+        // The import reads the parser's UTF-8 text by the same rule.
+        EXPECT_EQ(CXmlDataFile::ParseNumber(std::string_view(plat::WideToUtf8(text))), value)
+            << std::wstring(text).size();
     }
 }
 

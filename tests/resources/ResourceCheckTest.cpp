@@ -66,6 +66,7 @@ struct BarRow {
 
 const std::vector<BarRow> kBars = {
     {"main window", 7, {{5, L"Hide", 0}, {6, L"Menu", 4}}},
+    {"file chooser", 30001, {{2, L"Cancel", 0}, {1, L"OK", 0}}},
     {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},

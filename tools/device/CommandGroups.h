@@ -17,5 +17,6 @@ void AddScreenshotCommand(DeviceTool& tool);
 void AddMessagingCommands(DeviceTool& tool);
 void AddPlacesCommands(DeviceTool& tool);
 void AddInputCommands(DeviceTool& tool);
+void AddFilesCommand(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -30,6 +30,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddScreenshotCommand(tool);
     AddInputCommands(tool);
     AddPlacesCommands(tool);
+    AddFilesCommand(tool);
     AddResetCommand(tool);
     return tool;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Windowing.h"
 #include "tools/uidemo/DemoDialog.h"
 #include "tools/uidemo/DemoWindow.h"
+#include "tools/uidemo/SheetDemo.h"
 
 #include <cstdio>
 #include <map>
@@ -21,7 +22,8 @@ using namespace plat::ui;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavrenolix-uidemo [--screen WxH] [--headless|--window] [--scale N] [--image FILE] [--dialog]\n"
+    "usage: tavrenolix-uidemo [--screen WxH] [--headless|--window] [--scale N] [--image FILE] "
+    "[--dialog|--sheet]\n"
     "                         [--tap X,Y]... [--key NAME]... [--type TEXT]... [--screenshot FILE]\n"
     "keys: up down left right enter escape tab back delete home end space soft1 soft2\n";
 
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
     std::filesystem::path image = TVX_UIDEMO_IMAGE;
     std::vector<Input> inputs;
     bool dialog = false;
+    bool sheet = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         POINT point;
         Key key;
@@ -133,6 +136,8 @@ int main(int argc, char** argv) {
             image = args[++i];
         } else if (args[i] == "--dialog") {
             dialog = true;
+        } else if (args[i] == "--sheet") {
+            sheet = true;
         } else if (args[i] == "--tap" && hasValue && parsePoint(args[i + 1], point)) {
             inputs.emplace_back(point);
             ++i;
@@ -156,6 +161,19 @@ int main(int argc, char** argv) {
     }
     if (!error.empty()) {
         std::fprintf(stderr, "tavrenolix-uidemo: %s; running headless\n", error.c_str());
+    }
+    if (sheet) {
+        if (options.screenshot.empty() && !Screen::Get().IsInteractive()) {
+            std::fprintf(stderr, "tavrenolix-uidemo: no display; use --screenshot FILE to see the screen\n");
+            return 0;
+        }
+        std::vector<POINT> taps;
+        for (const Input& input : inputs) {
+            if (const POINT* tap = std::get_if<POINT>(&input)) {
+                taps.push_back(*tap);
+            }
+        }
+        return uidemo::RunSheetDemo(taps, options.screenshot);
     }
     if (dialog) {
         return runDialog(image, inputs, options.screenshot.string());

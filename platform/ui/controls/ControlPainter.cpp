@@ -263,4 +263,40 @@ void ControlPainter::ProgressBar(HDC dc, const RECT& rect, int low, int high, in
     }
 }
 
+void ControlPainter::HeaderItem(HDC dc, const RECT& rect, HFONT font, std::wstring_view text) {
+    Fill(dc, rect, kTrack);
+    Fill(dc, RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, kFieldFrame);
+    Fill(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, kFieldFrame);
+    const RECT inner{rect.left + 2 * Scale(), rect.top, rect.right - Scale(), rect.bottom};
+    Text(dc, font, text, inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX, kInk);
+}
+
+void ControlPainter::GridLine(HDC dc, const RECT& rect) {
+    Fill(dc, rect, kTrack);
+}
+
+void ControlPainter::Tab(HDC dc, const RECT& rect, HFONT font, std::wstring_view text, bool selected,
+                         bool bottom) {
+    Fill(dc, rect, selected ? kFace : kTrack);
+    Frame(dc, rect, kFieldFrame, 1);
+    if (selected) {
+        // The side that touches the page stays open.
+        const int edge = bottom ? rect.top : rect.bottom - 1;
+        Fill(dc, RECT{rect.left + 1, edge, rect.right - 1, edge + 1}, kFace);
+    }
+    Text(dc, font, text, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX,
+         selected ? kInk : kDisabledInk);
+}
+
+void ControlPainter::HorizontalScrollBar(HDC dc, const RECT& rect, int first, int visible, int total) {
+    Fill(dc, rect, kTrack);
+    if (total <= 0 || visible >= total) {
+        return;
+    }
+    const int track = rect.width();
+    const int thumb = std::max(4 * Scale(), track * visible / total);
+    const int left = rect.left + (track - thumb) * std::clamp(first, 0, total - visible) / (total - visible);
+    Fill(dc, RECT{left, rect.top, left + thumb, rect.bottom}, kFieldFrame);
+}
+
 } // namespace plat::ui

@@ -67,6 +67,16 @@ public:
     static void ScrollBar(HDC dc, const RECT& rect, int first, int visible, int total);
     static void SliderChannel(HDC dc, const RECT& channel, const RECT& thumb, bool focused);
     static void ProgressBar(HDC dc, const RECT& rect, int low, int high, int position);
+
+    // A list's column heading, with a separator on its right.
+    static void HeaderItem(HDC dc, const RECT& rect, HFONT font, std::wstring_view text);
+    // A list's grid line (a one-pixel rectangle).
+    static void GridLine(HDC dc, const RECT& rect);
+    // One tab of a tab strip; the selected tab joins the page (above it, or below with the strip at the
+    // bottom).
+    static void Tab(HDC dc, const RECT& rect, HFONT font, std::wstring_view text, bool selected, bool bottom);
+    // A horizontal bar: `first` of `total` pixels shown from the left, `visible` at once.
+    static void HorizontalScrollBar(HDC dc, const RECT& rect, int first, int visible, int total);
 };
 
 } // namespace plat::ui

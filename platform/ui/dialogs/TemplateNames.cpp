@@ -6,8 +6,10 @@
 #include "platform/ui/controls/ButtonControl.h"
 #include "platform/ui/controls/ComboBoxControl.h"
 #include "platform/ui/controls/EditControl.h"
+#include "platform/ui/controls/ListViewTypes.h"
 #include "platform/ui/controls/ProgressControl.h"
 #include "platform/ui/controls/StaticControl.h"
+#include "platform/ui/controls/TabControl.h"
 #include "platform/ui/controls/TimePickerControl.h"
 #include "platform/ui/controls/TrackbarControl.h"
 #include "platform/ui/controls/UpDownControl.h"
@@ -27,8 +29,16 @@ struct ClassRow {
 };
 
 constexpr ClassRow kClasses[] = {
-    {kStaticClass, 0}, {kButtonClass, WS_TABSTOP},   {kEditClass, WS_TABSTOP}, {kComboBoxClass, WS_TABSTOP},
-    {kUpDownClass, 0}, {kTrackbarClass, WS_TABSTOP}, {kProgressClass, 0},      {kTimePickerClass, WS_TABSTOP},
+    {kStaticClass, 0},
+    {kButtonClass, WS_TABSTOP},
+    {kEditClass, WS_TABSTOP},
+    {kComboBoxClass, WS_TABSTOP},
+    {kUpDownClass, 0},
+    {kTrackbarClass, WS_TABSTOP},
+    {kProgressClass, 0},
+    {kTimePickerClass, WS_TABSTOP},
+    {kListViewClass, WS_TABSTOP},
+    {kTabControlClass, 0},
 };
 
 struct StyleRow {
@@ -119,6 +129,19 @@ constexpr StyleRow kStyles[] = {
     TVX_STYLE(DTS_SHORTDATEFORMAT),
     TVX_STYLE(DTS_LONGDATEFORMAT),
     TVX_STYLE(DTS_TIMEFORMAT),
+    // List view
+    TVX_STYLE(LVS_ICON),
+    TVX_STYLE(LVS_REPORT),
+    TVX_STYLE(LVS_SMALLICON),
+    TVX_STYLE(LVS_LIST),
+    TVX_STYLE(LVS_SINGLESEL),
+    TVX_STYLE(LVS_SHOWSELALWAYS),
+    TVX_STYLE(LVS_SHAREIMAGELISTS),
+    TVX_STYLE(LVS_OWNERDATA),
+    TVX_STYLE(LVS_NOSCROLL),
+    TVX_STYLE(LVS_NOCOLUMNHEADER),
+    // Tab control
+    TVX_STYLE(TCS_BOTTOM),
 };
 
 #undef TVX_STYLE

@@ -3,6 +3,8 @@
 #include "platform/ui/dialogs/DialogTemplate.h"
 #include "platform/ui/WindowTypes.h"
 #include "platform/ui/controls/EditControl.h"
+#include "platform/ui/controls/ListViewTypes.h"
+#include "platform/ui/controls/TabControl.h"
 #include "platform/ui/dialogs/DialogUnits.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +29,19 @@ TEST(DialogTemplateTest, ReadsTheDialogAndItsControls) {
     EXPECT_EQ(edit.style, WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_NUMBER);
     EXPECT_EQ(edit.units, (RECT{4, 16, 152, 28}));
     EXPECT_EQ(dialog->items[2].style & WS_VISIBLE, 0u);
+}
+
+TEST(DialogTemplateTest, PagesMayHoldListViewsAndTabs) {
+    const auto dialog = DialogTemplate::Parse(R"(<dialog id="166" width="156" height="177">
+        <control id="1018" class="SysListView32" style="LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS"
+                 x="4" y="4" width="148" height="100"/>
+        <control id="1019" class="SysTabControl32" style="TCS_BOTTOM" x="0" y="160" width="156" height="17"/>
+      </dialog>)");
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(dialog->items.size(), 2u);
+    EXPECT_EQ(dialog->items[0].style,
+              WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS);
+    EXPECT_EQ(dialog->items[1].style, WS_CHILD | WS_VISIBLE | TCS_BOTTOM);
 }
 
 TEST(DialogTemplateTest, RefusesAMalformedTemplateWithItsReason) {

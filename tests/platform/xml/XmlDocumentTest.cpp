@@ -171,6 +171,33 @@ TEST_F(XmlDocumentTest, BuiltDocumentSurvivesSaveAndLoad) {
     EXPECT_EQ(again.toString().rfind("<?xml", 0), 0u);
 }
 
+// Lookups start after the attribute found last: any order of asking must still find each one, and names
+// beyond the short ASCII ones must convert as well.
+TEST_F(XmlDocumentTest, AttributesAreFoundInAnyOrderOfAsking) {
+    XmlDocument document;
+    XmlNode element = document.createDocumentElement(L"action");
+    const std::wstring longName(80, L'n');
+    element.appendAttribute(L"a", 1);
+    element.appendAttribute(L"b", L"two");
+    element.appendAttribute(L"caf\u00e9", std::int64_t{-3});
+    element.appendAttribute(longName, L"long");
+    const struct {
+        std::wstring name;
+        std::optional<std::wstring> value;
+    } asked[] = {{L"b", L"two"},        {L"a", L"1"},   {longName, L"long"},  {L"missing", std::nullopt},
+                 {L"caf\u00e9", L"-3"}, {L"b", L"two"}, {L"c", std::nullopt}, {L"a", L"1"}};
+    for (const auto& ask : asked) {
+        EXPECT_EQ(element.getAttribute(ask.name), ask.value) << std::string(ask.name.begin(), ask.name.end());
+    }
+    element.setAttribute(L"a", L"again"); // replaces, after the hint moved past it
+    EXPECT_EQ(element.getAttribute(L"a"), L"again");
+    const std::string text = document.toString();
+    EXPECT_NE(
+        text.find("<action a=\"again\" b=\"two\" caf\xc3\xa9=\"-3\" " + std::string(80, 'n') + "=\"long\""),
+        std::string::npos)
+        << text;
+}
+
 TEST_F(XmlDocumentTest, SaveIntoMissingFolderFailsAndLeavesNothing) {
     XmlDocument document;
     document.createDocumentElement(L"r");
