@@ -78,9 +78,10 @@ LRESULT CButtonOption::DrawItem(HWND, UINT, WPARAM, LPARAM lParam) {
 
 HBITMAP CButtonOption::ChooseImage(bool pressed, int& width, int& height, int& x, int& y, int& r, int& g,
                                    int& b) {
-    const HBITMAP bitmap = m_imageSource != nullptr
-                               ? m_imageSource->GetImageForState(GetStatus(), pressed, width, height, x, y, r, g, b)
-                               : GetImage(pressed, width, height, x, y, r, g, b);
+    const HBITMAP bitmap =
+        m_imageSource != nullptr
+            ? m_imageSource->GetImageForState(GetStatus(), pressed, width, height, x, y, r, g, b)
+            : GetImage(pressed, width, height, x, y, r, g, b);
     if (bitmap)
         return bitmap;
     // The source has no image for that status: the option's own picture, placed by its own skin.

@@ -71,9 +71,9 @@ CButtonOption* COptionDialog::FindOption(int id) const {
 }
 
 std::unique_ptr<CButtonOption> COptionDialog::MakeOption(const wchar_t* configId, int id) const {
-    auto option = std::make_unique<CButtonOption>(const_cast<COptionDialog*>(this), kOptionWidth, kOptionHeight,
-                                                  m_instance, nullptr, T(L"CANCEL").c_str(), id, true, true,
-                                                  kOptionMargin);
+    auto option = std::make_unique<CButtonOption>(const_cast<COptionDialog*>(this), kOptionWidth,
+                                                  kOptionHeight, m_instance, nullptr, T(L"CANCEL").c_str(),
+                                                  id, true, true, kOptionMargin);
     option->SetConfigId(configId);
     option->GetConfigFromXML();
     return option;

@@ -41,7 +41,8 @@ CWeekDaysDialog::CWeekDaysDialog(HWND parent, int templateId, int mask)
 
 int CWeekDaysDialog::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
     for (const Box& box : kBoxes) {
-        CheckDlgButton(hwnd, box.id, m_flags[static_cast<std::size_t>(box.flag)] ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(hwnd, box.id,
+                       m_flags[static_cast<std::size_t>(box.flag)] ? BST_CHECKED : BST_UNCHECKED);
         SetDlgItemText(hwnd, box.id, T(box.text));
     }
     SetWindowText(hwnd, T(L"DIALOG_WEEK_TITLE"));
