@@ -38,40 +38,27 @@ struct DialogRow {
 };
 
 // One row per (window, orientation).
-const std::vector<ControlRow> kPeriodControls = {{1107, L"STATIC"}, {1020, L"EDIT"},
-                                                 {1108, L"STATIC"}, {1023, L"SysDateTimePick32"},
-                                                 {1109, L"STATIC"}, {1022, L"SysDateTimePick32"}};
+const std::vector<ControlRow> kPeriodControls = {
+    {1107, L"STATIC"}, {1020, L"EDIT"},
+    {1108, L"STATIC"}, {1023, L"SysDateTimePick32"},
+    {1109, L"STATIC"}, {1022, L"SysDateTimePick32"},
+};
+const std::vector<ControlRow> kCustomTimeControls = {
+    {1089, L"STATIC"}, {1049, L"EDIT"}, {1050, L"msctls_updown32"},
+    {1090, L"STATIC"}, {1051, L"EDIT"}, {1052, L"msctls_updown32"},
+    {1, L"BUTTON"},    {2, L"BUTTON"},
+};
+const std::vector<ControlRow> kWeekDaysControls = {
+    {1009, L"BUTTON"}, {1010, L"BUTTON"}, {1011, L"BUTTON"}, {1012, L"BUTTON"},
+    {1013, L"BUTTON"}, {1014, L"BUTTON"}, {1015, L"BUTTON"}, {1016, L"BUTTON"},
+};
 
 const std::vector<DialogRow> kDialogs = {
     {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
     {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
     {"period dialog", "square", 141, 156, 129, kPeriodControls},
-    {"custom time dialog",
-     "all",
-     143,
-     156,
-     129,
-     {{1089, L"STATIC"},
-      {1049, L"EDIT"},
-      {1050, L"msctls_updown32"},
-      {1090, L"STATIC"},
-      {1051, L"EDIT"},
-      {1052, L"msctls_updown32"},
-      {1, L"BUTTON"},
-      {2, L"BUTTON"}}},
-    {"week-days dialog",
-     "all",
-     160,
-     156,
-     129,
-     {{1009, L"BUTTON"},
-      {1010, L"BUTTON"},
-      {1011, L"BUTTON"},
-      {1012, L"BUTTON"},
-      {1013, L"BUTTON"},
-      {1014, L"BUTTON"},
-      {1015, L"BUTTON"},
-      {1016, L"BUTTON"}}},
+    {"custom time dialog", "all", 143, 156, 129, kCustomTimeControls},
+    {"week-days dialog", "all", 160, 156, 129, kWeekDaysControls},
 };
 
 struct ButtonRow {
