@@ -267,4 +267,45 @@ TEST_F(OptionDialogTest, TheCustomTimeFieldsAreTwoDigitsInTheirRanges) {
     EXPECT_EQ(limit.GetCustomMinutes(), 12 * 60);
 }
 
+TEST_F(OptionDialogTest, AnOptionDrawsItsSourceButtonsImageForItsStatus) {
+    // The phone button: on and off pictures that differ.
+    CButtonOwnDrawImage phone(&owner, 0, 0, 60, 65, 0, L"mobilephone_dis.png", L"mobilephone_dis.png",
+                              L"mobilephone.png", L"mobilephone.png", L"mobilephone_des.png", L"", 900, true,
+                              true, 8, nullptr);
+    popup = std::make_unique<COptionDialog>(T(L"SELECT OPTION"), 0, 0, 0, 0, owner.GetHWND(), &owner);
+    struct Made {
+        const wchar_t* image;
+        CButtonOwnDrawImage* source;
+        int status;
+    };
+    // The first option takes the focus, whose look differs; the three compared come after it.
+    const Made made[] = {{L"question.png", nullptr, 0},
+                         {nullptr, &phone, 1},
+                         {L"mobilephone.png", nullptr, 0},
+                         {nullptr, &phone, 0}};
+    std::vector<CButtonOption*> options;
+    for (const Made& m : made) {
+        auto option = std::make_unique<CButtonOption>(popup.get(), 60, 65, 0, m.image, L"",
+                                                      600 + static_cast<int>(options.size()), true, true,
+                                                      COptionDialog::kOptionMargin);
+        option->SetImageSource(m.source);
+        option->SetStatus(m.status);
+        options.push_back(option.get());
+        popup->AddOption(std::move(option));
+    }
+    EnableWindow(owner.GetHWND(), false);
+    ASSERT_TRUE(popup->Create(0, L"", SW_SHOW));
+    TestDriver::RunUntilIdle();
+    auto pixels = [](CButtonOption* option) {
+        std::vector<COLORREF> seen;
+        for (int y = 12; y < 56; y += 4)
+            for (int x = 12; x < 50; x += 4)
+                seen.push_back(TestDriver::ClientPixel(option->GetHWND(), x, y));
+        return seen;
+    };
+    EXPECT_EQ(pixels(options[1]), pixels(options[2])) << "status 1 borrows the phone's on picture";
+    EXPECT_NE(pixels(options[1]), pixels(options[3])) << "status 0 borrows its off picture";
+    EXPECT_EQ(phone.GetStatus(), 0) << "the source keeps its own status";
+}
+
 } // namespace
