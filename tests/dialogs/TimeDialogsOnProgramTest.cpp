@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "platform/ui/dialogs/DialogScript.h"
 #include "shell/AppConnMgr.h"
 #include "shell/WindowMain.h"
+#include "tools/device/DeviceTool.h"
 
 namespace {
 
@@ -111,6 +113,12 @@ TEST_F(TimeDialogsOnProgramTest, ANewPeriodIsStoredThroughTheEngine) {
     EXPECT_NE(period.GetKey(), CStrPeriod::kNoId);
     EXPECT_EQ(Periods(), std::vector<std::wstring>{L"Work 08:00-18:00"});
     EXPECT_TRUE(IsWindowEnabled(main));
+    // What the device tool lists from the program's volume.
+    std::istringstream in;
+    std::ostringstream out, err;
+    ASSERT_EQ(tvx::device::DeviceTool::WithAllCommands().Run({"places"}, in, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\"Office\"\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("period \"Work\" 08:00-18:00"), std::string::npos) << out.str();
 }
 
 TEST_F(TimeDialogsOnProgramTest, AnOverlapIsRefusedWithTheUsersValuesKeptAndCancelStoresNothing) {
