@@ -121,22 +121,37 @@ TEST_F(TimeDialogsOnProgramTest, ANewPeriodIsStoredThroughTheEngine) {
     EXPECT_NE(out.str().find("period \"Work\" 08:00-18:00"), std::string::npos) << out.str();
 }
 
-TEST_F(TimeDialogsOnProgramTest, AnOverlapIsRefusedWithTheUsersValuesKeptAndCancelStoresNothing) {
+TEST_F(TimeDialogsOnProgramTest, ARefusedOrDeclinedPeriodKeepsTheUsersValuesAndCancelStoresNothing) {
     CStrPeriod work;
     FillAndSave(L"Work", L"0800", L"1800");
     ASSERT_EQ(AddPeriodThroughTheDialog(work), CTimeFrameDialog::kResultSaved);
 
-    CStrPeriod early;
-    FillAndSave(L"Early", L"0700", L"0900");
-    boxes.ExpectBox(plat::Format(T(L"PERIOD INTERSECTS"), L"Work"), IDOK);
-    script.On(CTimeFrameDialog::kTemplates.ForDialog(), [](HWND dlg) {
-        EXPECT_EQ(GetDlgItemText(dlg, CTimeFrameDialog::kNameEdit), L"Early") << "the user's values stay";
-        EXPECT_EQ(GetWindowText(GetDlgItem(dlg, CTimeFrameDialog::kBeginPicker)), L"07:00");
-        EXPECT_TRUE(TestDriver::SoftKey(0));
-    });
-    EXPECT_EQ(AddPeriodThroughTheDialog(early), CTimeFrameDialog::kResultCancelled);
-    EXPECT_EQ(early.GetKey(), CStrPeriod::kNoId);
-    EXPECT_EQ(Periods(), std::vector<std::wstring>{L"Work 08:00-18:00"});
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* begin;
+        const wchar_t* end;
+        std::wstring box;
+        int answer;
+    };
+    const Case cases[] = {
+        {L"Early", L"0700", L"0900", plat::Format(T(L"PERIOD INTERSECTS"), L"Work"), IDOK},
+        {L"Lunch", L"1200", L"1300", plat::Format(T(L"CONFIRM PERIOD SPLIT"), L"Work", L"Work"), IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name);
+        CStrPeriod period;
+        FillAndSave(c.name, c.begin, c.end);
+        boxes.ExpectBox(c.box, c.answer);
+        script.On(CTimeFrameDialog::kTemplates.ForDialog(), [&](HWND dlg) {
+            EXPECT_EQ(GetDlgItemText(dlg, CTimeFrameDialog::kNameEdit), c.name) << "the user's values stay";
+            EXPECT_EQ(GetWindowText(GetDlgItem(dlg, CTimeFrameDialog::kBeginPicker)),
+                      std::wstring(c.begin).insert(2, L":"));
+            EXPECT_TRUE(TestDriver::SoftKey(0));
+        });
+        EXPECT_EQ(AddPeriodThroughTheDialog(period), CTimeFrameDialog::kResultCancelled);
+        EXPECT_EQ(period.GetKey(), CStrPeriod::kNoId);
+        EXPECT_EQ(Periods(), std::vector<std::wstring>{L"Work 08:00-18:00"});
+    }
 }
 
 TEST_F(TimeDialogsOnProgramTest, AnEmptyNameNeverReachesTheEngine) {
@@ -148,7 +163,7 @@ TEST_F(TimeDialogsOnProgramTest, AnEmptyNameNeverReachesTheEngine) {
     EXPECT_TRUE(Periods().empty());
 }
 
-TEST_F(TimeDialogsOnProgramTest, EditingShowsTheTimesAndSavingUnchangedKeepsThem) {
+TEST_F(TimeDialogsOnProgramTest, EditingShowsTheTimesAndHandsTheEngineTheSameTimes) {
     CStrPeriod period;
     FillAndSave(L"Work", L"0815", L"1745");
     ASSERT_EQ(AddPeriodThroughTheDialog(period), CTimeFrameDialog::kResultSaved);
@@ -160,11 +175,15 @@ TEST_F(TimeDialogsOnProgramTest, EditingShowsTheTimesAndSavingUnchangedKeepsThem
         EXPECT_EQ(GetWindowText(GetDlgItem(dlg, CTimeFrameDialog::kEndPicker)), L"17:45");
         EXPECT_EQ(GetWindowText(dlg), T(L"DIALOG_TIME_FRAME_TITLE"));
         EXPECT_EQ(GetDlgItemText(dlg, CTimeFrameDialog::kBeginLabel), T(L"DIALOG_TIME_FRAME_BEGIN"));
+        // Only the name changes: the engine's update shows what times the pickers gave it.
+        ASSERT_TRUE(TestDriver::TapControl(dlg, CTimeFrameDialog::kNameEdit));
+        TestDriver::TypeText(L" day");
         EXPECT_TRUE(TestDriver::SoftKey(1));
     });
     ChooseSave();
     EXPECT_EQ(edit.DoModal(), CTimeFrameDialog::kResultSaved);
-    EXPECT_EQ(Periods(), std::vector<std::wstring>{L"Work 08:15-17:45"});
+    EXPECT_EQ(Periods(), std::vector<std::wstring>{L"Work day 08:15-17:45"});
+    EXPECT_EQ(period.GetName(), L"Work day");
 }
 
 TEST_F(TimeDialogsOnProgramTest, ACustomLimitOfOneHourFortyNineIsNoCancel) {
