@@ -70,10 +70,9 @@ CButtonOption* COptionDialog::FindOption(int id) const {
     return nullptr;
 }
 
-std::unique_ptr<CButtonOption> COptionDialog::MakeOption(const wchar_t* configId, int id) const {
-    auto option = std::make_unique<CButtonOption>(const_cast<COptionDialog*>(this), kOptionWidth,
-                                                  kOptionHeight, m_instance, nullptr, T(L"CANCEL").c_str(),
-                                                  id, true, true, kOptionMargin);
+std::unique_ptr<CButtonOption> COptionDialog::MakeOption(const wchar_t* configId, int id) {
+    auto option = std::make_unique<CButtonOption>(this, kOptionWidth, kOptionHeight, m_instance, nullptr,
+                                                  T(L"CANCEL").c_str(), id, true, true, kOptionMargin);
     option->SetConfigId(configId);
     option->GetConfigFromXML();
     return option;
@@ -180,9 +179,8 @@ int COptionDialog::ShowModal() {
         m_owner->SetActivePopup(m_hwnd);
     try {
         // A quit that is not ours (the program ending) ends the loop and is posted again for the loop
-        // outside; the pop-up then goes with the cancel result.
-        if (!ModalLoop::Run([this] { return m_ended; }) && IsWindow(m_hwnd))
-            DestroyWindow(m_hwnd);
+        // outside.
+        ModalLoop::Run([this] { return m_ended; });
     } catch (const std::exception& fault) {
         if (AppHooks::IsDebug())
             VornUtils::ProcesarExcepcion(fault);
@@ -192,6 +190,9 @@ int COptionDialog::ShowModal() {
             VornUtils::ProcesarExcepcion(L"COptionDialog::ShowModal: fault in the pop-up's loop");
         AppHooks::RequestRestart();
     }
+    // Ended by a quit or a fault: the pop-up goes with the cancel result.
+    if (IsWindow(m_hwnd))
+        DestroyWindow(m_hwnd);
     if (m_owner != nullptr)
         m_owner->SetActivePopup(HWND{});
     UnregisterWindow(m_hwnd);

@@ -58,7 +58,7 @@ protected:
                               plat::ui::LPARAM lParam) override;
 
     // An option made the way every option of the pop-ups is, its skin read.
-    std::unique_ptr<CButtonOption> MakeOption(const wchar_t* configId, int id) const;
+    std::unique_ptr<CButtonOption> MakeOption(const wchar_t* configId, int id);
     // Registers the class (an existing one is fine) and creates the hidden window; true when it exists.
     bool CreatePopupWindow(const wchar_t* className, int x, int y, int width, int height);
     // Grows the window to hold every option and keeps it on the screen, then shows it.

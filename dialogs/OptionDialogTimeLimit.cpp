@@ -36,6 +36,8 @@ COptionDialogTimeLimit::COptionDialogTimeLimit(std::wstring title, int x, int y,
                                                HWND parent, CBaseWindow* owner)
     : COptionDialog(std::move(title), x, y, width, height, parent, owner) {
     if (owner != nullptr && owner->GetResolutionMode() == kResolutionHigh) {
+        // Twice the size about the same centre.
+        m_x -= m_width / 2;
         m_width *= 2;
         m_height *= 2;
     }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "DialogFixture.h"
 #include "dialogs/CustomTimeDialog.h"
 #include "dialogs/OptionDialogTimeLimit.h"
+#include "foundation/AppHooks.h"
 #include "foundation/Translator.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Windowing.h"
@@ -154,6 +156,7 @@ TEST_F(OptionDialogTest, TheTimeLimitGridHoldsItsThreeRowsAndDoublesOnTheScreenI
     EXPECT_GE(doubled.height(), 400);
     EXPECT_GE(doubled.left, 0);
     EXPECT_LE(doubled.right, 480) << "kept on the screen";
+    EXPECT_EQ(doubled.left + doubled.right, 480) << "about the same centre";
 }
 
 TEST_F(OptionDialogTest, ATapGivesItsOptionAndEveryOtherEndGivesCancel) {
@@ -199,6 +202,33 @@ TEST_F(OptionDialogTest, AQuitFromOutsideEndsThePopUpWithCancelAndReachesTheLoop
     EXPECT_FALSE(IsWindow(window));
     MSG message;
     EXPECT_TRUE(PeekMessage(message, HWND{}, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is posted again";
+}
+
+TEST_F(OptionDialogTest, AFaultInTheLoopRequestsARestartAndEndsThePopUp) {
+    const AppHooks saved = *AppHooks::Current();
+    AppHooks hooks = saved;
+    int restarts = 0;
+    hooks.requestRestart = [&] { ++restarts; };
+    AppHooks::Install(hooks);
+    constexpr UINT kFault = WM_USER + 7;
+    WNDCLASS faulty;
+    faulty.lpszClassName = L"FaultyWindow";
+    faulty.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == kFault)
+            throw std::runtime_error("fault");
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    };
+    ASSERT_TRUE(RegisterClass(faulty));
+    const HWND other = CreateWindowEx(0, L"FaultyWindow", L"", WS_POPUP, 0, 0, 10, 10, HWND{}, 0, nullptr);
+    COptionDialog& made = Open(2);
+    const HWND window = made.GetHWND();
+    script->On(COptionDialog::kClassName, [&](HWND) { PostMessage(other, kFault, 0, 0); });
+    EXPECT_EQ(made.ShowModal(), COptionDialog::kCancelId);
+    AppHooks::Install(saved);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(IsWindowEnabled(owner.GetHWND()));
+    DestroyWindow(other);
 }
 
 TEST_F(OptionDialogTest, ATimeLimitTapReturnsItsMinutes) {
