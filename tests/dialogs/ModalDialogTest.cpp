@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "DialogFixture.h"
@@ -216,6 +218,37 @@ TEST_F(ModalDialogTest, ADialogsWindowGoneReachesItsObjectNoMore) {
     });
     EXPECT_EQ(second.DoModal(), 0);
     EXPECT_EQ(second.commands, std::vector<int>{IDOK});
+}
+
+TEST_F(ModalDialogTest, DialogsOnAThreadOfTheirOwnReachTheirOwnObjectsWhileTheMapChanges) {
+    // The script's hook is the process's: the other thread's loops would run it too.
+    script.reset();
+    constexpr int kDialogs = 20;
+    std::atomic<int> foundThemselves{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kDialogs; ++i) {
+            CProbeDialog dialog(0);
+            dialog.onInit = [&](CProbeDialog& own) {
+                if (CModalDialog::FromHandle(own.GetHWND()) == &own)
+                    ++foundThemselves;
+                Post(own.GetHWND(), IDOK);
+            };
+            dialog.DoModal();
+        }
+        done = true;
+    });
+    // Meanwhile this thread enters and ends dialogs of its own under handles no window has.
+    CProbeDialog here(0);
+    for (std::uint32_t round = 0; !done; ++round) {
+        const HWND fake{0xFFF00000u + (round % 64)};
+        CModalDialog::RegisterDialog(fake, &here);
+        EXPECT_EQ(CModalDialog::FromHandle(fake), &here);
+        CModalDialog::DialogProc(fake, WM_NCDESTROY, 0, 0);
+    }
+    worker.join();
+    EXPECT_EQ(foundThemselves.load(), kDialogs);
+    EXPECT_EQ(CModalDialog::OpenDialogCount(), 0u);
 }
 
 } // namespace
