@@ -789,6 +789,15 @@ void CWindowMain::SetCurrentPlace(std::wstring place, std::wstring period) {
     settings->SetString(Settings::kCurrentPlace, place);
     settings->SetString(Settings::kCurrentFrame, period);
     PostToPlugin(kMsgPluginPlace, 0, 0);
+    // The text under the place button shows the same place and period: it is the window's, not the
+    // button's, so the button's own repaint leaves it stale. Any thread may get here; invalidating is safe.
+    RECT placeText;
+    {
+        std::lock_guard lock(m_rectsLock);
+        placeText = m_placeTextRect;
+    }
+    if (!placeText.empty())
+        InvalidateRect(GetHandle(), &placeText, true);
 }
 
 int CWindowMain::GetManagerStatus(int id) {
