@@ -93,6 +93,14 @@ void AppHooks::TextBox(const std::wstring& text) {
         hooks->textBox(text);
 }
 
+void AppHooks::PostTextBox(const std::wstring& text, const std::wstring& caption) {
+    auto hooks = Current();
+    if (hooks->postTextBox)
+        hooks->postTextBox(text, caption);
+    else if (hooks->trace)
+        hooks->trace(kTraceWarning, caption + L": " + text);
+}
+
 std::wstring AppHooks::GetText(const std::wstring& key) {
     auto hooks = Current();
     // Without a translator the key itself is the most useful text.

@@ -29,6 +29,8 @@ struct AppHooks {
     // The "debug_info" setting is 1.
     std::function<bool()> isDebug;
     std::function<void(const std::wstring& text)> textBox;
+    // Shows a box on the GUI thread later: posted, never waited for, also from the GUI thread itself.
+    std::function<void(const std::wstring& text, const std::wstring& caption)> postTextBox;
     // Text of a key in the chosen language.
     std::function<std::wstring(const std::wstring& key)> getText;
     std::function<void(int category, int severity, const std::wstring& resume,
@@ -57,6 +59,8 @@ struct AppHooks {
     static void RequestRestart();
     static bool IsDebug();
     static void TextBox(const std::wstring& text);
+    // Without a GUI thread to show it on, the box's text is only traced: a worker never waits on a box.
+    static void PostTextBox(const std::wstring& text, const std::wstring& caption);
     static std::wstring GetText(const std::wstring& key);
     static void AddEvent(int category, int severity, const std::wstring& resume,
                          const std::wstring& description);

@@ -115,6 +115,16 @@ void CApp::InstallHooks() {
     };
     hooks.isDebug = [] { return CRegistrySettings::GetDebugFlag(); };
     hooks.textBox = [](const std::wstring& text) { ShowFault(text); };
+    hooks.postTextBox = [](const std::wstring& text, const std::wstring& caption) {
+        std::lock_guard lock(s_mainWindowLock);
+        if (!s_mainWindow) {
+            VornUtils::LogLine(kTraceWarning, caption + L": " + text);
+            return;
+        }
+        s_mainWindow->RunOnGuiThread([text, caption] {
+            VornUtils::ShowBox(text, caption, VornUtils::kBoxOk | VornUtils::kBoxIconError);
+        });
+    };
     hooks.getText = [](const std::wstring& key) { return CTranslator::GetInstance()->GetText(key); };
     hooks.addEvent = [](int category, int severity, const std::wstring& resume,
                         const std::wstring& description) {

@@ -37,6 +37,7 @@ CAppConnMgr::~CAppConnMgr() {
     }
     m_scheduleEngine.reset();
     CScheduleEngineHooks::Reset();
+    m_periodActions.reset();
     // The window clears the application's pointer to it before it is destroyed.
     m_mainWindow.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
@@ -57,9 +58,10 @@ bool CAppConnMgr::InitGUI() {
     m_db.OpenDB();
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();
-    // The other managers are initialised here in this order: mail and SMS, Wi-Fi (then its forced
-    // refresh), data connections, power state, radio band, call forwarding, ringer; then the location
-    // manager; then backlight and infrared beam.
+    m_messageMgr.Initialize();
+    // The other managers are initialised here in this order: Wi-Fi (then its forced refresh), data
+    // connections, power state, radio band, call forwarding, ringer; then the location manager; then
+    // backlight and infrared beam.
     m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
@@ -85,6 +87,17 @@ void CAppConnMgr::StartScheduleEngine() {
         window->RunOnGuiThread(std::move(work));
     };
     hooks.refreshPlaceButton = [window = m_mainWindow.get()] { window->RefreshPlace(); };
+    CPeriodActions::Hooks actionHooks;
+    actionHooks.sendMail = [this](const std::wstring& to, const std::wstring& subject,
+                                  const std::wstring& body,
+                                  int account) { m_messageMgr.SendMail(to, subject, body, account); };
+    actionHooks.sendSms = [this](const std::wstring& number, const std::wstring& text) {
+        m_messageMgr.SendSms(number, text);
+    };
+    m_periodActions = std::make_unique<CPeriodActions>(std::move(actionHooks));
+    hooks.runPeriodActions = [actions = m_periodActions.get()](bool end, int periodId) {
+        actions->StartPeriod(end, periodId);
+    };
     CScheduleEngineHooks::Install(std::move(hooks));
     m_scheduleEngine = std::make_unique<CScheduleEngine>();
     m_mainWindow->AddTimerListener(m_scheduleEngine.get());

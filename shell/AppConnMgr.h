@@ -7,7 +7,9 @@
 #include "data/DB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
+#include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
+#include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
 #include "shell/App.h"
@@ -37,9 +39,9 @@ private:
 
     // Members in construction order. Those not listed yet come with their own parts, in these places.
     std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
-    CDB m_db;                                       // 2. the volume is mounted by InitGUI
+    CDB m_db;                                  // 2. the volume is mounted by InitGUI
     // 3. Bluetooth manager (CBTMgr)
-    // 4. mail and SMS manager (CMessageMgr)
+    CMessageMgr m_messageMgr; // 4.
     // 5. power-state manager (CCpuMgr)
     CMobilePhoneMgr m_phoneMgr; // 6.
     // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
@@ -53,6 +55,9 @@ private:
     // 15. call-forwarding manager (CCallForwardMgr)
     // 16. backlight manager (CBacklightMgr)
 
+    // What the engine runs when a period starts or ends, with the application's hooks; made by InitGUI,
+    // it goes after the engine whose worker calls it.
+    std::unique_ptr<CPeriodActions> m_periodActions;
     // Made by InitGUI, stopped first at shutdown: its worker calls the managers and the database.
     std::unique_ptr<CScheduleEngine> m_scheduleEngine;
 };

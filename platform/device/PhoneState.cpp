@@ -47,6 +47,9 @@ const std::vector<PhoneField>& PhoneFields() {
         {"fault.line_initialize", &PhoneState::failLineInitialize},
         {"fault.line_open_error", &PhoneState::failLineOpenError},
         {"fault.sim", &PhoneState::failSim},
+        {"fault.mail", nullptr, &PhoneState::failMail},
+        {"fault.sms_open", &PhoneState::failSmsOpen},
+        {"fault.sms_send", &PhoneState::failSmsSend},
     };
     return fields;
 }

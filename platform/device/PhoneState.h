@@ -61,6 +61,11 @@ struct PhoneState {
     int failLineInitialize = 0;
     int failLineOpenError = 0; // an error code returned by lineOpen, 0 = none
     int failSim = 0;
+    // The messaging calls: the mail call to fail by name (logon, table, store, folder, create, submit;
+    // empty for none), and the SMS open and send.
+    std::wstring failMail;
+    int failSmsOpen = 0;
+    int failSmsSend = 0;
 
     bool operator==(const PhoneState&) const = default;
 

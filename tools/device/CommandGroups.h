@@ -14,6 +14,7 @@ void AddResetCommand(DeviceTool& tool);
 void AddActionCommands(DeviceTool& tool);
 void AddPluginCommands(DeviceTool& tool);
 void AddScreenshotCommand(DeviceTool& tool);
+void AddMessagingCommands(DeviceTool& tool);
 void AddPlacesCommands(DeviceTool& tool);
 void AddInputCommands(DeviceTool& tool);
 

@@ -25,6 +25,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
     AddActionCommands(tool);
+    AddMessagingCommands(tool);
     AddPluginCommands(tool);
     AddScreenshotCommand(tool);
     AddInputCommands(tool);
