@@ -60,17 +60,21 @@ bool CAppConnMgr::InitGUI() {
     m_phoneMgr.Initialize();
     m_messageMgr.Initialize();
     // The other managers are initialised here in this order: Wi-Fi (then its forced refresh), data
-    // connections, power state, radio band, call forwarding, ringer; then the location manager; then
-    // backlight and infrared beam.
+    // connections, power state, radio band, call forwarding, then the ringer; then the location manager;
+    // then backlight and infrared beam.
+    m_speakerMgr.Initialize();
     m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
+    m_btMgr.Initialize();
     // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
+    m_mainWindow->AddTimerListener(&m_speakerMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
+    m_mainWindow->AddTimerListener(&m_btMgr);
     StartScheduleEngine();
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
@@ -88,6 +92,7 @@ void CAppConnMgr::StartScheduleEngine() {
     };
     hooks.refreshPlaceButton = [window = m_mainWindow.get()] { window->RefreshPlace(); };
     CPeriodActions::Hooks actionHooks;
+    actionHooks.setRingerVolume = [this](int level) { m_speakerMgr.SetVolume(level); };
     actionHooks.sendMail = [this](const std::wstring& to, const std::wstring& subject,
                                   const std::wstring& body,
                                   int account) { m_messageMgr.SendMail(to, subject, body, account); };

@@ -7,8 +7,10 @@
 #include "data/DB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
+#include "managers/BTMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
+#include "managers/SpeakerMgr.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
@@ -30,6 +32,8 @@ public:
     CStateBroker& GetBroker() { return m_broker; }
     CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
+    CBTMgr& GetBTMgr() { return m_btMgr; }
+    CSpeakerMgr& GetSpeakerMgr() { return m_speakerMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -40,14 +44,14 @@ private:
     // Members in construction order. Those not listed yet come with their own parts, in these places.
     std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                  // 2. the volume is mounted by InitGUI
-    // 3. Bluetooth manager (CBTMgr)
-    CMessageMgr m_messageMgr; // 4.
+    CBTMgr m_btMgr;                            // 3.
+    CMessageMgr m_messageMgr;                  // 4.
     // 5. power-state manager (CCpuMgr)
     CMobilePhoneMgr m_phoneMgr; // 6.
     // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
     // 8. data-connections manager (CConnectionsMgr)
     // 9. radio-band manager (CBandMgr)
-    // 10. ringer manager (CSpeakerMgr)
+    CSpeakerMgr m_speakerMgr;     // 10.
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.
     CRegistrySettings m_settings; // 13. from here on the process-wide store
