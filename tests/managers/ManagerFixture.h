@@ -63,25 +63,38 @@ protected:
 
     plat::VirtualClock& Clock() { return m_hooks.Clock(); }
 
-    // Destroys the manager while the clock runs: its worker may be in the pause after a command.
+    // Destroys the manager once it has settled. Its worker may still be in the pause after a last
+    // command (the poll may have queued one) while the destructor waits for it: the clock moves enough
+    // for that pause, but never near the worker's stop bound, past which a running command is let go.
     void Destroy() {
         if (!m_manager)
             return;
+        Settle();
         std::atomic<bool> done{false};
         std::thread destroyer([&] {
             m_manager.reset();
             done = true;
         });
-        PumpUntil([&] { return done.load(); });
+        constexpr int kMaxSteps = 40;
+        for (int steps = 0; !done;) {
+            if (steps < kMaxSteps && Clock().WaitForTimedWaiters(2, 1)) {
+                Clock().AdvanceBy(100);
+                ++steps;
+            } else {
+                std::this_thread::yield();
+            }
+        }
         destroyer.join();
     }
 
-    // Moves the clock in steps while anyone sleeps on it, until done() holds (bounded in real time).
+    // Moves the clock in steps while the code under test sleeps on it (beside the threads that always
+    // do, such as a poll), until done() holds, bounded in real time. The clock never runs ahead of the
+    // worker, so a poll cannot flood it.
     void PumpUntil(const std::function<bool()>& done, uint64_t stepMs = 100) {
         const auto bound = std::chrono::steady_clock::now() + kBound;
         while (!done()) {
             ASSERT_LT(std::chrono::steady_clock::now(), bound) << "condition never held";
-            if (Clock().WaitForTimedWaiters(1, 1))
+            if (Clock().WaitForTimedWaiters(m_backgroundSleepers + 1, 1))
                 Clock().AdvanceBy(stepMs);
         }
     }
@@ -115,6 +128,8 @@ protected:
     std::shared_ptr<MemoryNotificationStore> m_store = std::make_shared<MemoryNotificationStore>();
     RecordingListener m_listener;
     std::unique_ptr<Manager> m_manager;
+    // Threads of the manager that sleep on the clock all the time (the ringer's poll).
+    size_t m_backgroundSleepers = 0;
 };
 
 } // namespace managertest

@@ -15,7 +15,10 @@ using plat::PhoneState;
 
 constexpr int kUntouched = 0x1234;
 
-class SpeakerMgrTest : public ManagerFixture<CSpeakerMgr> {};
+class SpeakerMgrTest : public ManagerFixture<CSpeakerMgr> {
+protected:
+    SpeakerMgrTest() { m_backgroundSleepers = 1; }
+};
 
 TEST_F(SpeakerMgrTest, StartsOnAndIsTheProcessInstance) {
     CSpeakerMgr& ringer = Make();
