@@ -42,10 +42,15 @@ protected:
 
     size_t Events() const { return m_hooks.Posts(CBTMgr::kMsgBluetoothEvent).size(); }
 
-    // Runs work on a thread of its own and says whether it ended without the clock moving.
-    static bool EndsWithoutTheClock(const std::function<void()>& work) {
+    // Runs work on a thread of its own and says whether it ended without the clock moving. Work that
+    // waits on the clock is then let through, so the test fails instead of hanging.
+    bool EndsWithoutTheClock(const std::function<void()>& work) {
         auto done = std::async(std::launch::async, work);
-        return done.wait_for(kRealBound) == std::future_status::ready;
+        if (done.wait_for(kRealBound) == std::future_status::ready)
+            return true;
+        while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            Clock().AdvanceBy(100);
+        return false;
     }
 };
 

@@ -156,4 +156,24 @@ TEST_F(SpeakerMgrTest, AnOutsideChangeIsSeenAtTheNextPollOnTheWorkerAndLoggedOnc
     EXPECT_EQ(m_listener.Calls()[0], (RecordingListener::Call{1, CMgr::kIdRinger, CMgr::kReasonRefresh}));
 }
 
+TEST_F(SpeakerMgrTest, ThePollsRefreshWaitsItsTurnOnTheWorker) {
+    CSpeakerMgr& ringer = Make();
+    ASSERT_TRUE(Clock().WaitForTimedWaiters(1));
+    // A request that changes nothing holds the worker past the first poll.
+    constexpr int kNoSuchStatus = 9;
+    ringer.ForceStatus(kNoSuchStatus, 0, 0, 2 * CSpeakerMgr::kPollMs);
+    ASSERT_TRUE(Clock().WaitForTimedWaiters(2));
+    Change([](PhoneState& s) { s.soundType = 3; });
+
+    Clock().AdvanceBy(CSpeakerMgr::kPollMs);
+    // The poll has queued its refresh and sleeps again; the worker still holds the request.
+    ASSERT_TRUE(Clock().WaitForTimedWaiters(2));
+    EXPECT_TRUE(ringer.HasCommand(CSpeakerMgr::kCommandRefresh));
+    EXPECT_EQ(ringer.GetStatus(), CSpeakerMgr::kStatusOn);
+
+    PumpUntil([&] { return ringer.GetStatus() == CSpeakerMgr::kStatusOff; });
+    Settle();
+    EXPECT_EQ(ChangeEntries(), std::vector<std::wstring>{L"Ringer: on -> off"});
+}
+
 } // namespace
