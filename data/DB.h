@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DbLock.h"
 #include "platform/propdb/DbVolume.h"
 
 class CTable;
@@ -27,7 +28,7 @@ public:
     CDB();
     // Another volume file (tests, tools).
     explicit CDB(std::filesystem::path volumeFile);
-    ~CDB();
+    virtual ~CDB();
     CDB(const CDB&) = delete;
     CDB& operator=(const CDB&) = delete;
 
@@ -67,14 +68,15 @@ public:
     bool IsMounted() const { return m_volume.isMounted(); }
 
     // Guards the volume, the tables and their caches. Held by every table operation; a caller that walks a
-    // cache from another thread than the GUI's holds it for the walk (or works on copies).
-    std::recursive_mutex& GetLock() { return m_lock; }
+    // cache from another thread than the GUI's holds it for the walk (or works on copies). A box asked for
+    // under it waits until it is released at every level.
+    CDbLock& GetLock() { return m_lock; }
 
 private:
     void BuildTables();
     void RollBack();
 
-    std::recursive_mutex m_lock;
+    CDbLock m_lock;
     std::filesystem::path m_volumePath;
     plat::db::DbVolume m_volume;
     std::vector<CTable*> m_tables; // not owning; in registration order

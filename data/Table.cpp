@@ -105,11 +105,19 @@ CTable::CTable(CDB* db, std::wstring name) : m_db(db), m_name(std::move(name)) {
 
 CTable::~CTable() = default;
 
-std::unique_lock<std::recursive_mutex> CTable::Lock() const {
+std::unique_lock<CDbLock> CTable::Lock() const {
     if (m_db == nullptr) {
         throw CExceptionDB(L"Table without database object");
     }
-    return std::unique_lock<std::recursive_mutex>(m_db->GetLock());
+    return std::unique_lock<CDbLock>(m_db->GetLock());
+}
+
+void CTable::ShowWhenUnlocked(std::function<void()> box) const {
+    if (m_db == nullptr) {
+        box();
+        return;
+    }
+    m_db->GetLock().ShowWhenReleased(std::move(box));
 }
 
 DbVolume& CTable::Volume() const {
@@ -248,7 +256,9 @@ void CTable::InsertWithGivenKey(CStrBase& record, const std::vector<PropValue>& 
 void CTable::InsertWithAutoKey(CStrBase& record, const std::vector<PropValue>& values) {
     auto guard = Lock();
     DbVolume& volume = Volume();
-    const Oid oid = volume.writeProps(m_handle, 0, values);
+    // The key is the table's sort key, so the write hands back the number it gave without a read of the row.
+    std::int32_t key = 0;
+    const Oid oid = volume.writeProps(m_handle, 0, values, &key);
     if (oid == 0) {
         OnWriteError();
     }
@@ -256,16 +266,7 @@ void CTable::InsertWithAutoKey(CStrBase& record, const std::vector<PropValue>& v
     if (!volume.flush()) {
         TraceLog(kTraceError, L"Flush of the volume failed: %u", DbVolume::lastError());
     }
-    if (volume.seekToOid(m_handle, oid) != oid) {
-        throw CExceptionDB(Translated(L"ERROR INSERTING REGISTRY"));
-    }
-    const std::optional<std::vector<PropValue>> key = volume.readProps(m_handle, {GetKeyPropId()});
-    if (!key) {
-        OnReadError2();
-    }
-    if (!key->empty() && key->front().found && key->front().id == GetKeyPropId()) {
-        record.SetKey(key->front().intValue);
-    }
+    record.SetKey(key);
     InvalidateCache();
 }
 
@@ -279,9 +280,10 @@ void CTable::UpdateRow(CStrBase& record, const std::vector<PropValue>& values, c
     }
     if (Volume().writeProps(m_handle, oid, values) == 0) {
         const std::uint32_t error = DbVolume::lastError();
-        // The box waits for the user: other threads may use the tables meanwhile.
-        guard.unlock();
-        CExceptionDB(shownError.empty() ? std::wstring(WriteErrorName(error)) : shownError).Show();
+        // The box waits for the user: other threads may use the tables meanwhile, so it shows only once
+        // every level of the lock is released, a caller's transaction included.
+        std::wstring text = shownError.empty() ? std::wstring(WriteErrorName(error)) : shownError;
+        ShowWhenUnlocked([text = std::move(text)] { CExceptionDB(text).Show(); });
         ThrowNotFoundKey(identifyingValue);
     }
     TraceLog(kTraceDetail, L"Registro modificado correctamente");

@@ -2,11 +2,13 @@
 // it on first open, writes, rewrites and deletes rows, and turns the store's error codes into CExceptionDB.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "data/DbLock.h"
 #include "data/StrBase.h"
 #include "platform/propdb/DbVolume.h"
 
@@ -66,12 +68,14 @@ public:
 
 protected:
     // The database object's lock: it guards the volume, every table and every cache.
-    std::unique_lock<std::recursive_mutex> Lock() const;
+    std::unique_lock<CDbLock> Lock() const;
+    // Shows box once the database lock is released at every level (at once when it is not held).
+    void ShowWhenUnlocked(std::function<void()> box) const;
     plat::db::DbVolume& Volume() const;
 
     // Creates this table's database; a failure goes through OnCreateError.
     void CreateDatabase(const plat::db::DatabaseSpec& spec);
-    // Writes a new row, flushes, reads back the autonumber key into the record and invalidates the cache.
+    // Writes a new row, flushes, keeps the autonumber key it got in the record and invalidates the cache.
     void InsertWithAutoKey(CStrBase& record, const std::vector<plat::db::PropValue>& values);
     // Writes a new row whose key the caller gave; invalidates the cache.
     void InsertWithGivenKey(CStrBase& record, const std::vector<plat::db::PropValue>& values);

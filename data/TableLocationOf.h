@@ -96,7 +96,7 @@ protected:
     void OnRowReadFailure(plat::db::Oid) override {
         const wchar_t* name = ReadFailureName(plat::db::DbVolume::lastError());
         if (name != nullptr) {
-            VornUtils::ProcesarError(L"%s", name);
+            this->ShowWhenUnlocked([name] { VornUtils::ProcesarError(L"%s", name); });
         }
     }
 

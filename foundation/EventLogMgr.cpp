@@ -88,18 +88,11 @@ void CEventLogMgr::AddEntry(std::unique_ptr<CEventLogEntry> entry) {
 }
 
 void CEventLogMgr::AddListener(IEventLogListener* listener) {
-    std::lock_guard lock(m_lock);
-    m_listeners.push_back(listener);
+    m_listeners.Add(listener);
 }
 
 void CEventLogMgr::RemoveListener(IEventLogListener* listener) {
-    std::lock_guard lock(m_lock);
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
-        if (*it == listener) {
-            m_listeners.erase(it);
-            return;
-        }
-    }
+    m_listeners.Remove(listener);
 }
 
 void CEventLogMgr::Clear() {
@@ -141,14 +134,7 @@ std::wstring CEventLogMgr::FormatLine(const CEventLogEntry& entry) {
 }
 
 void CEventLogMgr::NotifyListeners(int count) {
-    std::vector<IEventLogListener*> listeners;
-    {
-        std::lock_guard lock(m_lock);
-        listeners = m_listeners;
-    }
-    for (IEventLogListener* listener : listeners) {
-        listener->OnEntryCount(count);
-    }
+    m_listeners.ForEach([count](IEventLogListener* listener) { listener->OnEntryCount(count); });
 }
 
 void CEventLogMgr::WriteToFile(const CEventLogEntry& entry) {

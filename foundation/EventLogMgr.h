@@ -16,6 +16,7 @@
 
 #include "foundation/EventLogEntry.h"
 #include "foundation/IEventLogListener.h"
+#include "foundation/ListenerList.h"
 #include "foundation/WorkerThread.h"
 
 class CEventLogMgr : public WorkerThread {
@@ -46,7 +47,7 @@ public:
     void Post(int category, int severity, const std::wstring& resume, const std::wstring& description);
 
     void AddListener(IEventLogListener* listener);
-    // Erases the first equal pointer.
+    // Erases the first equal pointer; once it returns the listener is not being told anything.
     void RemoveListener(IEventLogListener* listener);
     // Empties the list (the file is kept) and tells the listeners 0, on the calling thread.
     void Clear();
@@ -75,7 +76,7 @@ private:
     const int m_maximum;
 
     mutable std::mutex m_lock;
-    std::vector<IEventLogListener*> m_listeners;           // guarded by m_lock
+    CListenerList<IEventLogListener> m_listeners;
     std::deque<std::unique_ptr<CEventLogEntry>> m_entries; // guarded by m_lock; front is the newest
 
     // The file is the worker's; the lock only keeps an abandoned command from racing the next one.

@@ -12,6 +12,8 @@ namespace {
 
 CStateBroker* s_instance = nullptr;
 
+constexpr std::wstring_view kUnknownListenerFault = L"CStateBroker: a listener threw an unknown exception";
+
 std::wstring T(const wchar_t* key) {
     return CTranslator::GetInstance()->GetText(key);
 }
@@ -26,27 +28,27 @@ CStateBroker::CStateBroker() {
     options.maxMessages = 0;
     options.maxMessageSize = kLargestMessage;
     options.readAccess = true;
-    if (plat::CreateMsgQueue(kQueueName, options, m_queue) != 0)
+    if (plat::CreateMsgQueue(kQueueName, options, m_shared->queue) != 0)
         throw CBaseException(T(L"ERROR CREATING MESSAGING QUEUE"));
 
     if (plat::RegistryNotifyMsgQueue(plat::RegRoot::HKLM, L"System\\State\\Phone", L"Status", kQueueName, 0,
                                      kPhoneStatusMask, m_phoneRegistration) != 0) {
-        plat::CloseMsgQueue(m_queue);
+        plat::CloseMsgQueue(m_shared->queue);
         throw CBaseException(T(L"ERROR REGISTERING EVENT"));
     }
 
-    if (!m_reader.Start([this] { ReaderLoop(); })) {
+    if (!m_reader.Start([shared = m_shared] { ReaderLoop(*shared); })) {
         plat::RegistryCloseNotification(m_phoneRegistration);
-        plat::CloseMsgQueue(m_queue);
+        plat::CloseMsgQueue(m_shared->queue);
         throw CBaseException(T(L"ERROR REGISTERING EVENT"));
     }
 }
 
 CStateBroker::~CStateBroker() {
     plat::RegistryCloseNotification(m_phoneRegistration);
-    m_run = false;
+    m_shared->run = false;
     // Closing the queue wakes a reader blocked in its read; stopping cancels its pauses.
-    plat::CloseMsgQueue(m_queue);
+    plat::CloseMsgQueue(m_shared->queue);
     m_reader.RequestStop();
     if (!m_reader.Join(kStopWaitMs))
         m_reader.Abandon();
@@ -67,28 +69,28 @@ uint32_t CStateBroker::Register(plat::RegKey root, const std::wstring& subKey, c
 }
 
 void CStateBroker::AddListener(IBrokerListener* listener) {
-    std::lock_guard lock(m_listenersLock);
-    m_listeners.push_back(listener);
+    m_shared->listeners.Add(listener);
 }
 
 void CStateBroker::RemoveListener(IBrokerListener* listener) {
-    std::lock_guard delivery(m_deliveryLock);
-    std::lock_guard lock(m_listenersLock);
-    std::erase(m_listeners, listener);
+    // Every registration of the listener goes.
+    do
+        m_shared->listeners.Remove(listener);
+    while (m_shared->listeners.Contains(listener));
 }
 
-void CStateBroker::ReaderLoop() {
+void CStateBroker::ReaderLoop(Shared& shared) {
     // Managers built after the broker register and listen first; their messages wait in the queue.
     plat::Sleep(kStartDelayMs);
     std::vector<uint8_t> buffer(kLargestMessage);
-    while (m_run) {
+    while (shared.run) {
         uint32_t bytesRead = 0;
         uint32_t result =
-            plat::ReadMsgQueue(m_queue, std::span(buffer.data(), kReadSize), bytesRead, kReadTimeoutMs);
-        if (!m_run)
+            plat::ReadMsgQueue(shared.queue, std::span(buffer.data(), kReadSize), bytesRead, kReadTimeoutMs);
+        if (!shared.run)
             break;
         if (result == 0 && bytesRead >= sizeof(uint32_t)) {
-            Deliver(buffer.data());
+            Deliver(shared, buffer.data());
             continue;
         }
         if (result == plat::kErrorInvalidHandle || result == plat::kErrorOperationAborted)
@@ -97,21 +99,18 @@ void CStateBroker::ReaderLoop() {
     }
 }
 
-void CStateBroker::Deliver(const uint8_t* packet) {
-    std::lock_guard delivery(m_deliveryLock);
-    std::vector<IBrokerListener*> listeners;
-    {
-        std::lock_guard lock(m_listenersLock);
-        listeners = m_listeners;
-    }
-    for (IBrokerListener* listener : listeners) {
+void CStateBroker::Deliver(Shared& shared, const uint8_t* packet) {
+    shared.listeners.ForEach([packet](IBrokerListener* listener) {
+        // A listener's fault, whatever it throws, must not end the reader: every other watch would die
+        // with it.
         try {
             listener->OnBrokerEvent(packet);
         } catch (const CBaseException& e) {
-            // A listener's fault must not end the reader: every other watch would die with it.
             VornUtils::ProcesarExcepcion(e.GetMessage());
         } catch (const std::exception& e) {
             VornUtils::ProcesarExcepcion(e);
+        } catch (...) {
+            VornUtils::ProcesarExcepcion(kUnknownListenerFault);
         }
-    }
+    });
 }

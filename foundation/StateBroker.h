@@ -3,11 +3,11 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "foundation/IBrokerListener.h"
+#include "foundation/ListenerList.h"
 #include "platform/core/Thread.h"
 #include "platform/msgqueue/MsgQueue.h"
 #include "platform/registry/Registry.h"
@@ -21,7 +21,8 @@ public:
     static constexpr uint32_t kReadTimeoutMs = 5000;
     static constexpr uint32_t kRetryDelayMs = 1000;
     static constexpr uint32_t kPhoneStatusMask = 16;
-    // How long the destructor waits for the reader before it abandons it.
+    // How long the destructor waits for the reader before it abandons it (a listener's call that does not
+    // return): the reader then ends on its own, touching only what it shares with the broker.
     static constexpr uint32_t kStopWaitMs = 10'000;
 
     // Creates the queue, watches the phone's "Status" value and starts the reader; throws
@@ -44,15 +45,17 @@ public:
     plat::RegNotifyHandle GetPhoneRegistration() const { return m_phoneRegistration; }
 
 private:
-    void ReaderLoop();
-    void Deliver(const uint8_t* packet);
+    // What the reader uses: it outlives the broker while an abandoned reader still runs.
+    struct Shared {
+        std::atomic<bool> run{true};
+        CListenerList<IBrokerListener> listeners;
+        plat::MsgQueueHandle queue;
+    };
 
-    std::atomic<bool> m_run{true};
-    std::mutex m_listenersLock;
-    std::vector<IBrokerListener*> m_listeners; // guarded by m_listenersLock
-    // Held while listeners are called, so that a removal waits for a delivery in progress.
-    std::recursive_mutex m_deliveryLock;
+    static void ReaderLoop(Shared& shared);
+    static void Deliver(Shared& shared, const uint8_t* packet);
+
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
     plat::Thread m_reader;
-    plat::MsgQueueHandle m_queue;
     plat::RegNotifyHandle m_phoneRegistration = 0;
 };

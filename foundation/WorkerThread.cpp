@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "foundation/AppHooks.h"
@@ -57,6 +58,7 @@ WorkerThread::~WorkerThread() {
     // never outlives the object.
     if (m_started && !m_threadAbandoned && !m_threadEnded.IsSet())
         EndThread(kStopWaitMs);
+    WaitForAbandonedCommands();
     s_pendingTotal -= static_cast<int>(QueueLength());
     const int live = --s_liveCount;
     {
@@ -167,6 +169,8 @@ void WorkerThread::Stop() {
     if (!m_started || m_threadAbandoned || m_threadEnded.IsSet()) {
         // No thread to end (never started, or stopped before): waiting for it would never return.
         SetStop(1);
+        if (!m_threadAbandoned)
+            WaitForAbandonedCommands();
         return;
     }
     switch (m_stopMode) {
@@ -180,8 +184,9 @@ void WorkerThread::Stop() {
         EndThread(kStopWaitMs);
         break;
     default:
-        break;
+        return;
     }
+    WaitForAbandonedCommands();
 }
 
 void WorkerThread::EndThread(uint32_t waitMs) {
@@ -193,6 +198,30 @@ void WorkerThread::EndThread(uint32_t waitMs) {
         m_abortEvent.Set();
     }
     m_thread.Join();
+}
+
+void WorkerThread::WaitForAbandonedCommands() {
+    std::vector<std::shared_ptr<CommandBlock>> abandoned;
+    {
+        std::lock_guard lock(m_abandonedLock);
+        abandoned.swap(m_abandoned);
+    }
+    // Unbounded: the object is about to go, and the abandoned work still runs in it. Its waits were cut,
+    // so only a call that never looks at its cancellation keeps it here.
+    for (const auto& block : abandoned) {
+        for (;;) {
+            const plat::WaitResult result = block->done.Wait(kStopWaitMs);
+            if (result == plat::WaitResult::Signaled)
+                break;
+            if (result == plat::WaitResult::Cancelled) {
+                // This thread was itself let go: its waits return at once, so look without waiting.
+                while (!block->done.IsSet())
+                    std::this_thread::yield();
+                break;
+            }
+            TraceLog(kTraceWarning, L"WorkerThread: el comando abandonado %d sigue en curso", block->command);
+        }
+    }
 }
 
 int WorkerThread::GetCount() {
@@ -343,6 +372,12 @@ bool WorkerThread::RunAndWait(const std::shared_ptr<CommandBlock>& block, uint32
         return true;
     }
     // Overrun, abort or our own cancellation: the thread is never killed, only let go with its waits cut.
+    // It is remembered until it leaves, so that the object is not destroyed under it.
+    {
+        std::lock_guard lock(m_abandonedLock);
+        std::erase_if(m_abandoned, [](const auto& earlier) { return earlier->done.IsSet(); });
+        m_abandoned.push_back(block);
+    }
     thread.Abandon();
     if (ended.result == plat::WaitResult::Cancelled)
         m_abortEvent.Set();

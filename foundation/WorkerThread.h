@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "platform/core/Sync.h"
 #include "platform/core/Thread.h"
@@ -48,7 +50,9 @@ public:
     void PostCommandUnique(int command, uint32_t timeoutMs, Param parameter = {});
     bool HasCommand(int command) const;
     // Ends the worker according to its stop mode: 0 runs the queue first, 1 only the current command,
-    // any other mode leaves the thread running. Each wait is bounded by kStopWaitMs.
+    // any other mode leaves the thread running. Each wait is bounded by kStopWaitMs; a command that
+    // overruns it is abandoned (its waits cut), and then waited for until it has left the object, which
+    // may be destroyed as soon as Stop returns.
     void Stop();
     void SetStop(int value);
 
@@ -96,6 +100,8 @@ private:
     void HandleCommandWorkerThread(int command, const Param& parameter);
     // Makes the worker thread give up its current command and end, then waits for it.
     void EndThread(uint32_t waitMs);
+    // Waits until every abandoned command and time-out handler has returned from this object.
+    void WaitForAbandonedCommands();
     size_t QueueLength() const;
 
     plat::Event m_commandEvent{true, false}; // set while the queue may hold commands
@@ -112,8 +118,12 @@ private:
     std::atomic<int> m_endFlag{0};
     int m_stopFlag = 0; // guarded by m_stopLock
     const int m_stopMode;
-    const int m_reserved;
+    [[maybe_unused]] const int m_reserved; // stored, never read
     std::atomic<bool> m_accepting{false};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_threadAbandoned{false}; // let go by TerminateAll
+    std::mutex m_abandonedLock;
+    // Command and time-out threads let go while still running inside this object. Guarded by
+    // m_abandonedLock.
+    std::vector<std::shared_ptr<CommandBlock>> m_abandoned;
 };

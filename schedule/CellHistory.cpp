@@ -70,25 +70,13 @@ void CCellHistory::InvalidatePlaces() {
 }
 
 void CCellHistory::AddListener(ICellHistoryListener* listener) {
-    std::lock_guard lock(m_lock);
-    m_listeners.push_back(listener);
+    m_listeners.Add(listener);
 }
 
 void CCellHistory::RemoveListener(ICellHistoryListener* listener) {
-    std::lock_guard delivery(m_deliveryLock);
-    std::lock_guard lock(m_lock);
-    const auto found = std::find(m_listeners.begin(), m_listeners.end(), listener);
-    if (found != m_listeners.end())
-        m_listeners.erase(found);
+    m_listeners.Remove(listener);
 }
 
 void CCellHistory::NotifyListeners(int count) {
-    std::lock_guard delivery(m_deliveryLock);
-    std::vector<ICellHistoryListener*> listeners;
-    {
-        std::lock_guard lock(m_lock);
-        listeners = m_listeners;
-    }
-    for (ICellHistoryListener* listener : listeners)
-        listener->OnEntryCount(count);
+    m_listeners.ForEach([count](ICellHistoryListener* listener) { listener->OnEntryCount(count); });
 }

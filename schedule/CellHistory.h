@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/ListenerList.h"
 #include "schedule/CellHistoryEntry.h"
 #include "schedule/ICellHistoryListener.h"
 
@@ -47,7 +48,6 @@ private:
     // Taken before the data store's own lock, never inside it.
     mutable std::mutex m_lock;
     std::deque<std::unique_ptr<CCellHistoryEntry>> m_entries; // guarded by m_lock; front is the newest
-    std::vector<ICellHistoryListener*> m_listeners;           // guarded by m_lock
-    // Held while listeners are told, so that a removal waits for a call in progress.
-    std::recursive_mutex m_deliveryLock;
+    // Told outside m_lock; a removal waits only for a call of that listener.
+    CListenerList<ICellHistoryListener> m_listeners;
 };

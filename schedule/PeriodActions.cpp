@@ -44,6 +44,10 @@ constexpr uint32_t kTapHoldMs = 100;
 // by that reset does not reset the phone once more.
 constexpr const wchar_t* kResetMarkKey = L"\\SOFTWARE\\Korvane\\Tavrenolix\\PeriodActions";
 constexpr const wchar_t* kResetMarkValue = L"last_start_reset";
+// The same for the start actions that send a message, one value per period: a message goes at most once
+// a day for each period, whatever starts the period again (a restart, an evaluation).
+constexpr const wchar_t* kMailMarkValue = L"last_start_mail_%d";
+constexpr const wchar_t* kSmsMarkValue = L"last_start_sms_%d";
 
 std::wstring Text(const wchar_t* key) {
     return AppHooks::GetText(key);
@@ -110,24 +114,37 @@ std::wstring TodayStamp(int periodId) {
     return plat::Format(L"%d %04u-%02u-%02u", periodId, now.year, now.month, now.day);
 }
 
-bool ResetAlreadyDoneToday(int periodId) {
+bool DoneToday(const std::wstring& markValue, int periodId) {
     std::wstring mark;
-    if (plat::RegistryGetString(plat::RegRoot::HKLM, kResetMarkKey, kResetMarkValue, mark) !=
-        plat::kErrorSuccess)
+    if (plat::RegistryGetString(plat::RegRoot::HKLM, kResetMarkKey, markValue, mark) != plat::kErrorSuccess)
         return false;
     return mark == TodayStamp(periodId);
 }
 
-void MarkReset(int periodId) {
+void MarkDoneToday(const std::wstring& markValue, int periodId) {
     plat::RegKey key;
     if (plat::RegCreateKeyEx(plat::RegRoot::HKLM, kResetMarkKey, key) != plat::kErrorSuccess) {
-        AppHooks::Trace(kTraceError, L"CPeriodActions: the reset mark cannot be written");
+        AppHooks::Trace(kTraceError, L"CPeriodActions: the mark of an action cannot be written");
         return;
     }
     plat::RegCloseKey(key);
-    if (plat::RegistrySetString(plat::RegRoot::HKLM, kResetMarkKey, kResetMarkValue, TodayStamp(periodId)) !=
+    if (plat::RegistrySetString(plat::RegRoot::HKLM, kResetMarkKey, markValue, TodayStamp(periodId)) !=
         plat::kErrorSuccess)
-        AppHooks::Trace(kTraceError, L"CPeriodActions: the reset mark cannot be written");
+        AppHooks::Trace(kTraceError, L"CPeriodActions: the mark of an action cannot be written");
+}
+
+// A start action that sends a message: false (and skipped with its entry) when it went today already.
+bool MaySendNow(const CStrAction& action, int periodId) {
+    if (action.GetType() != CStrAction::kMomentStart)
+        return true;
+    const wchar_t* format = action.GetId() == CStrAction::kKindSendMail ? kMailMarkValue : kSmsMarkValue;
+    const std::wstring markValue = plat::Format(format, periodId);
+    if (DoneToday(markValue, periodId)) {
+        LogSkippedKind(action.GetId());
+        return false;
+    }
+    MarkDoneToday(markValue, periodId);
+    return true;
 }
 
 CDeferredChain::Step MgrStep(int managerId, int value, int delayMs) {
@@ -218,7 +235,7 @@ void CPeriodActions::StartPeriod(bool end, int periodId) {
             LogSkipped(action);
             continue;
         }
-        RunAction(action, deferred);
+        RunAction(action, periodId, deferred);
     }
     RunDeferred(deferred, end, periodId);
     if (m_hooks.refreshPlace)
@@ -243,7 +260,7 @@ void CPeriodActions::LogSkipped(const CStrAction& action) {
     LogSkippedKind(action.GetId());
 }
 
-void CPeriodActions::RunAction(const CStrAction& action, DeferredSet& deferred) {
+void CPeriodActions::RunAction(const CStrAction& action, int periodId, DeferredSet& deferred) {
     const int kind = action.GetId();
     const int value = action.GetIntOp1();
     switch (kind) {
@@ -268,6 +285,8 @@ void CPeriodActions::RunAction(const CStrAction& action, DeferredSet& deferred) 
             LogSkipped(action);
             return;
         }
+        if (!MaySendNow(action, periodId))
+            return;
         m_hooks.sendMail(action.GetSzOp1(), action.GetSzOp2(), action.GetSzOp3(),
                          int(CRegistrySettings::GetInstance()->GetDWORD(Settings::kMailProvider)));
         return;
@@ -276,6 +295,8 @@ void CPeriodActions::RunAction(const CStrAction& action, DeferredSet& deferred) 
             LogSkipped(action);
             return;
         }
+        if (!MaySendNow(action, periodId))
+            return;
         m_hooks.sendSms(action.GetSzOp1(), action.GetSzOp3());
         return;
     case CStrAction::kKindTodayTheme:
@@ -345,11 +366,11 @@ void CPeriodActions::RunDeferred(const DeferredSet& deferred, bool end, int peri
     }
     if (deferred.power.present) {
         const bool reset = deferred.power.value == kPowerReset;
-        if (reset && !end && ResetAlreadyDoneToday(periodId)) {
+        if (reset && !end && DoneToday(kResetMarkValue, periodId)) {
             LogSkippedKind(CStrAction::kKindPower);
         } else {
             if (reset && !end)
-                MarkReset(periodId);
+                MarkDoneToday(kResetMarkValue, periodId);
             chain.push_back(MgrStep(CMgr::kIdPower, deferred.power.value, reset ? kResetDelayMs : 0));
         }
     }

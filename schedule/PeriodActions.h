@@ -85,7 +85,7 @@ private:
 
     void LogPeriod(bool end, const CStrPlace& place, const CStrPeriod& period);
     void RequestFullPower();
-    void RunAction(const CStrAction& action, DeferredSet& deferred);
+    void RunAction(const CStrAction& action, int periodId, DeferredSet& deferred);
     void RunManagerAction(const CStrAction& action);
     void ForceBacklight(CMgr& manager, int value);
     void LogSkipped(const CStrAction& action);

@@ -94,6 +94,10 @@ bool CPeriodEditing::PlanSplits(const CStrPeriod& period, const std::vector<CStr
         // Measured from the existing begin: where the new period begins and ends inside the existing one.
         const int begin = MinutesForward(MinuteOfDay(existing.GetBegin()), MinuteOfDay(period.GetBegin()));
         const int end = begin + LengthOf(period);
+        if (existingRange.StartsInside(range) && end > kMinutesPerDay && existingRange.IsFullDay()) {
+            splits.push_back(Split{existing, false, true});
+            continue;
+        }
         // Beginning outside, or running on round the day into the part the existing period keeps.
         if (!existingRange.StartsInside(range) || end > kMinutesPerDay) {
             VornUtils::TextBox(0, AppHooks::GetText(kTextIntersects), existing.GetName());
@@ -109,6 +113,8 @@ bool CPeriodEditing::PlanSplits(const CStrPeriod& period, const std::vector<CStr
 void CPeriodEditing::ApplySplit(const Split& split, const CStrPeriod& period) {
     CDB& db = Db();
     CStrPeriod kept = split.existing;
+    if (split.keepsTheRestOfTheDay)
+        kept.SetBegin(period.GetEnd());
     kept.SetEnd(period.GetBegin());
     db.GetPeriods()->Update(kept);
     if (!split.copyRest)

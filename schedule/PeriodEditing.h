@@ -25,9 +25,12 @@ public:
 private:
     // An existing period the edited one begins inside: it keeps the part before the new begin, and a
     // copy with its actions takes the part after the new end when the new period ends inside it.
+    // A whole-day period has no end of its own: one that a new period crosses the midnight of keeps the
+    // rest of the day instead, from the new end to the new begin.
     struct Split {
         CStrPeriod existing;
         bool copyRest = false;
+        bool keepsTheRestOfTheDay = false;
     };
 
     bool Store(CStrPeriod& period, bool update);

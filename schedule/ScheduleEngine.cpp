@@ -68,13 +68,16 @@ std::wstring NoPeriodText(int placeId) {
 } // namespace
 
 CScheduleEngine::CScheduleEngine()
-    : WorkerThread(kStopFinishCurrent, 0), m_actions(std::make_unique<CPeriodActions>()) {
+    : WorkerThread(kStopFinishCurrent, 0),
+      m_actions(std::make_unique<CPeriodActions>(CScheduleEngineHooks::PeriodActionHooks())) {
     s_instance = this;
     if (CMgr* location = CMgr::GetMgr(CMgr::kIdLocation))
         m_listeningLocation = location->AddStatusListener(this);
     if (CMgr* phone = CMgr::GetMgr(CMgr::kIdPhone))
         m_listeningPhone = phone->AddStatusListener(this);
     Start();
+    // The location may have settled before the engine listened: its change was told to nobody.
+    StatusChanged(0, CMgr::kIdLocation, CMgr::kReasonLocation);
 }
 
 CScheduleEngine::~CScheduleEngine() {
@@ -126,6 +129,11 @@ void CScheduleEngine::HandleCommand(int command, const Param& parameter) {
             return;
         if (!CScheduleEngineHooks::RunPeriodActions(command == kCommandEnd, *periodId))
             m_actions->StartPeriod(command == kCommandEnd, *periodId);
+        return;
+    }
+    case kCommandLock: {
+        if (const int* placeId = std::any_cast<int>(&parameter))
+            ApplyLock(*placeId);
         return;
     }
     case kCommandStatusChanged: {
@@ -193,25 +201,63 @@ void CScheduleEngine::EndCurrentPeriod() {
 }
 
 void CScheduleEngine::EnterPeriod(const CStrPeriod& period, bool byLock) {
+    bool again = false;
     {
         std::lock_guard lock(m_stateLock);
         // An evaluation that was under way when the user locked the place must not replace its period.
         if (!byLock && m_locked != 0)
             return;
+        again = !byLock && period.GetKey() == m_forgottenPeriodId;
+        m_forgottenPeriodId = CStrPeriod::kNoId;
         m_currentPeriod = period;
     }
     // A whole-day period never ends by the clock: its end would come round at once, again and again.
+    // It starts again at each midnight instead, for the actions of the new day.
     if (RangeOf(period).IsFullDay())
-        ClearNotifications(CMgr::kReceiverSchedule);
+        ArmMidnightRestart();
     else
         SetPeriodNotification(kNotifyEnd, period.GetEnd().hour, period.GetEnd().minute);
+    // The same period found again after a change of the data goes on: its start actions (a message sent,
+    // a file opened) must not run twice. Its times may have changed, so its notification is armed again.
+    if (again)
+        return;
     if (!byLock && TheSettings().GetDWORD(Settings::kAwakeToExecuteActions) != 0)
         if (plat::SetSystemPowerState(nullptr, plat::kPowerStateOn, plat::kPowerForce) != 0)
             TraceLog(kTraceError, L"CScheduleEngine: no se pudo encender el dispositivo");
     PostPeriodCommand(kCommandStart, period.GetKey());
 }
 
+bool CScheduleEngine::RestartWholeDayPeriod() {
+    int periodId = CStrPeriod::kNoId;
+    {
+        std::lock_guard lock(m_stateLock);
+        if (m_currentPeriod.GetKey() == CStrPeriod::kNoId || !RangeOf(m_currentPeriod).IsFullDay())
+            return false;
+        periodId = m_currentPeriod.GetKey();
+    }
+    ArmMidnightRestart();
+    PostPeriodCommand(kCommandStart, periodId);
+    return true;
+}
+
+void CScheduleEngine::ArmMidnightRestart() {
+    // Always the coming midnight: armed at midnight itself, "today at 00:00" would fire at once again.
+    const plat::SystemTime now = plat::GetLocalTime();
+    plat::SystemTime today = now;
+    today.hour = 0;
+    today.minute = 0;
+    today.second = 0;
+    plat::SystemTime due;
+    VornUtils::DT_AddDiff(due, VornUtils::kUnitDay, 1, today);
+    ArmTimer(kNotifyStart, due);
+}
+
 void CScheduleEngine::ArmNextStart(int placeId) {
+    {
+        // No period now: a forgotten one found later is a new start, with its actions.
+        std::lock_guard lock(m_stateLock);
+        m_forgottenPeriodId = CStrPeriod::kNoId;
+    }
     CStrPeriod next;
     if (FindNextPeriod(next, placeId))
         SetPeriodNotification(kNotifyStart, next.GetBegin().hour, next.GetBegin().minute);
@@ -222,6 +268,8 @@ void CScheduleEngine::ChangeInDB() {
     {
         std::lock_guard lock(m_stateLock);
         m_keyForgotten = true;
+        if (m_currentPeriod.GetKey() != CStrPeriod::kNoId)
+            m_forgottenPeriodId = m_currentPeriod.GetKey();
         m_currentPeriod.SetKey(CStrPeriod::kNoId);
     }
     StatusChanged(0, CMgr::kIdLocation, CMgr::kReasonLocation);
@@ -233,6 +281,8 @@ void CScheduleEngine::SetLocked(int locked) {
         std::lock_guard lock(m_stateLock);
         unlocking = m_locked != 0 && locked == 0;
         m_locked = locked;
+        if (unlocking)
+            m_forgottenPeriodId = CStrPeriod::kNoId;
     }
     if (unlocking)
         EndCurrentPeriod();
@@ -247,14 +297,24 @@ void CScheduleEngine::LockToPlace(const CStrPlace& place) {
         m_keyForgotten = false;
         m_startPending = false;
         m_endPending = false;
+        m_forgottenPeriodId = CStrPeriod::kNoId;
+    }
+    PostCommand(kCommandLock, plat::kInfinite, place.GetKey());
+}
+
+void CScheduleEngine::ApplyLock(int placeId) {
+    {
+        std::lock_guard lock(m_stateLock);
+        if (m_locked == 0 || m_lockedPlace.GetKey() != placeId)
+            return;
     }
     ClearNotifications(CMgr::kReceiverSchedule);
     EndCurrentPeriod();
     CStrPeriod period;
-    if (GetPeriodForNow(period, place.GetKey()))
+    if (GetPeriodForNow(period, placeId))
         EnterPeriod(period, kByLock);
     else
-        ArmNextStart(place.GetKey());
+        ArmNextStart(placeId);
 }
 
 void CScheduleEngine::SetLockTimeLimit(int minutes) {
@@ -291,6 +351,13 @@ void CScheduleEngine::Notify(int receiverId, int value) {
         return;
     }
     if (receiverId != CMgr::kReceiverSchedule || IsManualMode())
+        return;
+    {
+        // The clock reached a period's bound: what starts now starts with its actions.
+        std::lock_guard lock(m_stateLock);
+        m_forgottenPeriodId = CStrPeriod::kNoId;
+    }
+    if (value == kNotifyStart && RestartWholeDayPeriod())
         return;
     if (value == kNotifyEnd)
         EndCurrentPeriod();
@@ -440,7 +507,9 @@ void CScheduleEngine::HandleKeyChange(int newKey) {
     const int currentId = CurrentPeriodId();
     if (GetCurrentFrame(frame) && currentId != CStrPeriod::kNoId && frame.GetKey() == currentId)
         return;
-    if (!newKnown && !oldKnown && readAgain != 0)
+    // Between two cells no place claims nothing changes; but a forgotten key (the clock's notification, a
+    // change of the data) is evaluated again, so that the default place follows the clock too.
+    if (!forgotten && !newKnown && !oldKnown && readAgain != 0)
         return;
     EndCurrentPeriod();
     ClearNotifications(CMgr::kReceiverSchedule);
@@ -516,6 +585,10 @@ void CScheduleEngine::SetPeriodNotification(int kind, int hour, int minute) {
         const plat::SystemTime today = due;
         VornUtils::DT_AddDiff(due, VornUtils::kUnitDay, 1, today);
     }
+    ArmTimer(kind, due);
+}
+
+void CScheduleEngine::ArmTimer(int kind, const plat::SystemTime& due) {
     // Clearing the old receiver-7 timer and arming the new one is one change: at most one is pending.
     const plat::NotificationHandle handle =
         OwnNotifications::ReplaceTimer(CMgr::kReceiverSchedule, CMgr::kReceiverSchedule, kind, due);

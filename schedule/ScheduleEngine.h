@@ -23,6 +23,9 @@ public:
     static constexpr int kCommandStart = 0;
     static constexpr int kCommandEnd = 1;
     static constexpr int kCommandStatusChanged = 2;
+    // Carries the locked place's Id: the lock's period change runs on the worker, after any evaluation
+    // already under way, so that evaluation cannot undo it.
+    static constexpr int kCommandLock = 3;
     // Values of the receiver-7 notification.
     static constexpr int kNotifyEnd = 0;
     static constexpr int kNotifyStart = 1;
@@ -61,7 +64,8 @@ public:
     void Notify(int receiverId, int value) override;
 
     // Places, locations or periods changed: forget the location and the period (no end actions run) and
-    // evaluate again.
+    // evaluate again. When the evaluation finds the same period again it is current once more without
+    // running its start actions again.
     void ChangeInDB();
     // A copy of the period entered last; Id -1 when none is current (none entered, or it ended).
     CStrPeriod GetCurrentPeriod() const;
@@ -69,6 +73,7 @@ public:
     int IsLocked() const;
     // Unlocking ends the current period.
     void SetLocked(int locked);
+    // Locks at once; the period change follows on the worker.
     void LockToPlace(const CStrPlace& place);
     // Arms the lock's time limit (receiver 8) minutes from now; no other receiver's timers are touched.
     void SetLockTimeLimit(int minutes);
@@ -102,6 +107,13 @@ private:
     // Posts the current period's end and makes it no longer current; nothing when none is current.
     void EndCurrentPeriod();
     void EnterPeriod(const CStrPeriod& period, bool byLock);
+    // The worker's part of a lock to placeId; nothing when the lock has changed since.
+    void ApplyLock(int placeId);
+    // A whole-day period in effect starts again at midnight, without an end in between; false when the
+    // current period is not a whole-day one.
+    bool RestartWholeDayPeriod();
+    void ArmMidnightRestart();
+    void ArmTimer(int kind, const plat::SystemTime& due);
     void ArmNextStart(int placeId);
     // The place of the stored key for the pending flags ("last_place" when there is no key).
     int PendingPlace();
@@ -126,8 +138,10 @@ private:
     // real cell id).
     bool m_keyForgotten = false; // guarded by m_stateLock
     CStrPeriod m_currentPeriod;  // guarded by m_stateLock
-    int m_locked = 0;            // guarded by m_stateLock
-    CStrPlace m_lockedPlace;     // guarded by m_stateLock
+    // The period that was current when the data changed: found again, it is not started again.
+    int m_forgottenPeriodId = CStrPeriod::kNoId; // guarded by m_stateLock
+    int m_locked = 0;                            // guarded by m_stateLock
+    CStrPlace m_lockedPlace;                     // guarded by m_stateLock
     // Runs the periods' actions on the worker unless a runner is installed through the hooks.
     std::unique_ptr<CPeriodActions> m_actions;
     bool m_listeningLocation = false;

@@ -21,7 +21,7 @@ CAppConnMgr::CAppConnMgr() {
     CPhoneMgrHooks phoneHooks;
     CRilMgr::FillPhoneMgrHooks(phoneHooks);
     CPhoneMgrHooks::Install(std::move(phoneHooks));
-    // The Wi-Fi manager is made here on the heap.
+    m_wifiMgr = std::make_unique<CWifiOssVcsMgr>();
     CCellHistory::GetInstance();
 }
 
@@ -40,6 +40,7 @@ CAppConnMgr::~CAppConnMgr() {
     m_periodActions.reset();
     // The window clears the application's pointer to it before it is destroyed.
     m_mainWindow.reset();
+    m_wifiMgr.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
     CEventLogMgr::GetInstance()->Stop();
     // Nothing may reach the location manager once it goes; the hooks of the program's object go first.
@@ -48,9 +49,9 @@ CAppConnMgr::~CAppConnMgr() {
     hooks.locationCellAndLac = nullptr;
     hooks.locationKey = nullptr;
     AppHooks::Install(std::move(hooks));
-    // The band manager leaves the phone manager's listeners here; the Wi-Fi manager is deleted here.
-    // The members then go in reverse order: settings, broker (ends its reader), database (flushes and
-    // unmounts the volume).
+    // The band manager leaves the phone manager before either goes. The members then go in reverse order:
+    // settings, broker (ends its reader), database (flushes and unmounts the volume).
+    m_bandMgr.StopListening();
 }
 
 bool CAppConnMgr::InitGUI() {
@@ -59,9 +60,12 @@ bool CAppConnMgr::InitGUI() {
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();
     m_messageMgr.Initialize();
-    // The other managers are initialised here in this order: Wi-Fi (then its forced refresh), data
-    // connections, power state, radio band, call forwarding, then the ringer; then the location manager;
-    // then backlight and infrared beam.
+    m_wifiMgr->Initialize();
+    m_wifiMgr->RefreshStatus(true);
+    // Data connections and power state would be initialised here.
+    m_bandMgr.Initialize();
+    // Call forwarding would be initialised here; then the ringer, the location manager, backlight and
+    // infrared beam.
     m_speakerMgr.Initialize();
     m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
@@ -69,9 +73,12 @@ bool CAppConnMgr::InitGUI() {
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
     m_btMgr.Initialize();
+    m_bandMgr.ListenToPhone(m_phoneMgr);
     // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
+    m_mainWindow->AddTimerListener(m_wifiMgr.get());
+    m_mainWindow->AddTimerListener(&m_bandMgr);
     m_mainWindow->AddTimerListener(&m_speakerMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
     m_mainWindow->AddTimerListener(&m_btMgr);
@@ -91,8 +98,17 @@ void CAppConnMgr::StartScheduleEngine() {
         window->RunOnGuiThread(std::move(work));
     };
     hooks.refreshPlaceButton = [window = m_mainWindow.get()] { window->RefreshPlace(); };
+    // A period's start or end reaches the place texts for the plug-in (any thread) and repaints the place
+    // on the GUI thread.
     CPeriodActions::Hooks actionHooks;
     actionHooks.setRingerVolume = [this](int level) { m_speakerMgr.SetVolume(level); };
+    actionHooks.setCurrentPlace = [window = m_mainWindow.get()](const std::wstring& place,
+                                                                const std::wstring& period) {
+        window->SetCurrentPlace(place, period);
+    };
+    actionHooks.refreshPlace = [window = m_mainWindow.get()] {
+        window->RunOnGuiThread([window] { window->RefreshPlace(); });
+    };
     actionHooks.sendMail = [this](const std::wstring& to, const std::wstring& subject,
                                   const std::wstring& body,
                                   int account) { m_messageMgr.SendMail(to, subject, body, account); };

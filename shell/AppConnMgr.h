@@ -8,9 +8,11 @@
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
 #include "managers/BTMgr.h"
+#include "managers/BandMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
 #include "managers/SpeakerMgr.h"
+#include "managers/WifiOssVcsMgr.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
@@ -32,6 +34,8 @@ public:
     CStateBroker& GetBroker() { return m_broker; }
     CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
+    CWifiOssVcsMgr& GetWifiMgr() { return *m_wifiMgr; }
+    CBandMgr& GetBandMgr() { return m_bandMgr; }
     CBTMgr& GetBTMgr() { return m_btMgr; }
     CSpeakerMgr& GetSpeakerMgr() { return m_speakerMgr; }
     // Null until InitGUI has made it.
@@ -47,10 +51,10 @@ private:
     CBTMgr m_btMgr;                            // 3.
     CMessageMgr m_messageMgr;                  // 4.
     // 5. power-state manager (CCpuMgr)
-    CMobilePhoneMgr m_phoneMgr; // 6.
-    // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
+    CMobilePhoneMgr m_phoneMgr;                // 6.
+    std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
     // 8. data-connections manager (CConnectionsMgr)
-    // 9. radio-band manager (CBandMgr)
+    CBandMgr m_bandMgr;           // 9.
     CSpeakerMgr m_speakerMgr;     // 10.
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.

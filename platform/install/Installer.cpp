@@ -24,8 +24,11 @@ constexpr std::wstring_view kCurrentVersion = L"current_version";
 constexpr std::wstring_view kResolution = L"resolution";
 constexpr std::wstring_view kTrayIcon = L"tray_icon";
 constexpr std::wstring_view kDebugInfo = L"debug_info";
+constexpr std::wstring_view kCellHistoryListNumber = L"cell_history_list_number";
 
 constexpr std::wstring_view kDefaultLanguage = L"en";
+// Without it the cell history keeps nothing; inside the range the options page offers.
+constexpr uint32_t kDefaultCellHistoryLength = 20;
 
 std::string Describe(const std::error_code& error) {
     return error ? ": " + error.message() : std::string();
@@ -148,6 +151,7 @@ bool Installer::WriteSettings() {
         {kResolution, RegType::Sz, m_options.resolution, 0},
         {kTrayIcon, RegType::Dword, {}, 1},
         {kDebugInfo, RegType::Dword, {}, 0},
+        {kCellHistoryListNumber, RegType::Dword, {}, kDefaultCellHistoryLength},
     };
     uint32_t result = kErrorSuccess;
     for (const Setting& setting : settings) {

@@ -10,6 +10,7 @@
 #include "data/TableLAC.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
+#include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
@@ -188,6 +189,35 @@ TEST_F(TablesTest, UpdateWithAFailedWriteShowsTheErrorThenReportsNotFound) {
     EXPECT_NE(m_boxes[0].find(L"Exception upgrading registry in lac table"), std::wstring::npos);
 }
 
+// A caller that holds the database lock (a transaction, the period actions) must not keep every other
+// thread off the tables while a box waits for the user.
+TEST_F(TablesTest, AFailedWriteUnderTheCallersLockShowsItsBoxOnceTheLockIsReleased) {
+    AddLocation(m_db->GetLACs(), 5, 0);
+    CStrLAC lac = m_db->GetLACs()->GetAllRecords()->front();
+    lac.SetOid(m_db->GetPlaces()->GetAllRecords()->front().GetOid());
+    std::vector<bool> lockFreeAtBox;
+    VornUtils::SetBoxHook([&](const std::wstring& text, const std::wstring&, unsigned) {
+        m_boxes.push_back(text);
+        bool free = false;
+        std::thread other([&] {
+            free = m_db->GetLock().try_lock();
+            if (free)
+                m_db->GetLock().unlock();
+        });
+        other.join();
+        lockFreeAtBox.push_back(free);
+        return VornUtils::kAnswerOk;
+    });
+    {
+        std::lock_guard outer(m_db->GetLock());
+        EXPECT_EQ(MessageOf([&] { m_db->GetLACs()->Update(lac); }), L"ERROR REGISTRY NOT FOUND KEY");
+        EXPECT_TRUE(m_boxes.empty());
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"Exception upgrading registry in lac table"), std::wstring::npos);
+    EXPECT_EQ(lockFreeAtBox, std::vector<bool>{true});
+}
+
 TEST_F(TablesTest, UpdateNeverChangesTheKindOfAnAction) {
     const CStrPeriod period = AddPeriod(0, 9);
     CStrAction action = AddAction(period.GetKey(), CStrAction::kKindRinger);
@@ -310,9 +340,16 @@ TEST_F(TablesTest, DeletingAPlaceDeletesEverythingThatBelongsToIt) {
 }
 
 TEST_F(TablesTest, DeletingARowThatIsGoneFailsWithTheTableName) {
+    AppHooks hooks = *AppHooks::Current();
+    hooks.getText = [](const std::wstring& key) {
+        return key == L"ERROR DELETEING REGISTRY" ? std::wstring(L"Cannot delete from %s") : key;
+    };
+    AppHooks::Install(std::move(hooks));
     CStrCell cell;
     cell.SetValue(404);
-    EXPECT_EQ(MessageOf([&] { m_db->GetCells()->DeleteRecord(cell); }), L"ERROR DELETEING REGISTRY");
+    EXPECT_EQ(MessageOf([&] { m_db->GetCells()->DeleteRecord(cell); }),
+              L"Cannot delete from " + std::wstring(CTableCell::kName));
+    AppHooks::Reset();
 }
 
 TEST_F(TablesTest, DeleteAllEmptiesEveryTableWithTheDefaultPlace) {

@@ -22,6 +22,7 @@
 #include "TempDeviceFolder.h"
 #include "foundation/Settings.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Event.h"
 #include "platform/core/Text.h"
 #include "platform/registry/Registry.h"
 
@@ -213,6 +214,38 @@ TEST_F(EventLogMgrTest, RemovedListenerIsNotToldAgain) {
     log.Add(CEventLogEntry::kInfo, L"b");
     EXPECT_EQ(first.Counts(), std::vector<int>{1});
     EXPECT_EQ(second.Counts(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(EventLogMgrTest, RemoveListenerWaitsForACallInProgress) {
+    SetSetting(Settings::kEventsLogItemsScreen, 10);
+    DirectEventLog log(m_device.Path());
+    // Held in its call until the test lets it go, as a page's listener can be while the page closes.
+    class HeldListener : public IEventLogListener {
+    public:
+        void OnEntryCount(int) override {
+            entered.Set();
+            release.Wait();
+            ended = true;
+        }
+        plat::Event entered{true, false};
+        plat::Event release{true, false};
+        std::atomic<bool> ended{false};
+    } listener;
+    log.AddListener(&listener);
+    std::thread adding([&] { log.Add(CEventLogEntry::kInfo, L"a"); });
+    listener.entered.Wait();
+
+    std::atomic<bool> endedWhenRemoved{false};
+    std::thread removing([&] {
+        log.RemoveListener(&listener);
+        endedWhenRemoved = listener.ended.load();
+    });
+    // Room for a removal that does not wait to return while the call is still held.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    listener.release.Set();
+    removing.join();
+    adding.join();
+    EXPECT_TRUE(endedWhenRemoved);
 }
 
 TEST_F(EventLogMgrTest, SeverityNames) {

@@ -2,9 +2,12 @@
 // which survives bad reads and stops promptly.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "TempDeviceFolder.h"
@@ -148,6 +151,69 @@ TEST_F(StateBrokerTest, DestructionDoesNotWaitForTheReadersPauses) {
         broker.reset(); // the virtual clock never moves: only closing and cancelling end the reader
         EXPECT_EQ(nullptr, CStateBroker::GetInstance());
     }
+}
+
+TEST_F(StateBrokerTest, TheReaderGoesOnAfterAListenerThrowsAnything) {
+    CStateBroker broker;
+    class ThrowingListener : public IBrokerListener {
+    public:
+        void OnBrokerEvent(const uint8_t*) override { throw 42; }
+    } throwing;
+    RecordingListener listener;
+    broker.AddListener(&throwing);
+    broker.AddListener(&listener);
+    SetNumber(kPhoneKey, L"Status", 0x10);
+    PassStartDelay();
+    ASSERT_TRUE(listener.WaitForOne());
+    SetNumber(kPhoneKey, L"Status", 0);
+    ASSERT_TRUE(listener.WaitForOne());
+    EXPECT_EQ(2u, listener.Handles().size());
+    EXPECT_EQ(2u, m_boxes.size()); // each fault is reported
+    broker.RemoveListener(&throwing);
+    broker.RemoveListener(&listener);
+}
+
+// A listener's call that never returns makes the destructor abandon the reader; the reader, let go
+// later, must not touch the broker that is gone.
+TEST_F(StateBrokerTest, AnAbandonedReaderOutlivesTheBrokerSafely) {
+    class HeldListener : public IBrokerListener {
+    public:
+        void OnBrokerEvent(const uint8_t*) override {
+            entered.Set();
+            {
+                std::unique_lock lock(m_lock);
+                m_released.wait(lock, [this] { return m_release; });
+            }
+            // The last touch of this object: the test may destroy it once told.
+            left.set_value();
+        }
+        void Release() {
+            {
+                std::lock_guard lock(m_lock);
+                m_release = true;
+            }
+            m_released.notify_all();
+        }
+        plat::Event entered{true, false};
+        std::promise<void> left;
+
+    private:
+        std::mutex m_lock;
+        std::condition_variable m_released;
+        bool m_release = false; // guarded by m_lock
+    } held;
+    auto broker = std::make_unique<CStateBroker>();
+    broker->AddListener(&held);
+    SetNumber(kPhoneKey, L"Status", 0x10);
+    PassStartDelay();
+    held.entered.Wait();
+    std::thread destroying([&] { broker.reset(); });
+    ASSERT_TRUE(m_clock->WaitForTimedWaiters(1)); // the destructor's wait for the reader
+    m_clock->AdvanceBy(CStateBroker::kStopWaitMs);
+    destroying.join();
+    std::future<void> left = held.left.get_future();
+    held.Release();
+    left.wait();
 }
 
 } // namespace

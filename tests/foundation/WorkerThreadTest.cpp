@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -316,20 +317,74 @@ TEST_F(WorkerThreadTest, DrainingStopGivesUpOnAQueueThatDoesNotEmpty) {
     EXPECT_EQ(worker.Handled(), std::vector<int>{kHang});
 }
 
+// What a command that ignores its cancellation shares with the test: it lives outside the worker, so
+// the test can look at it after the worker is gone.
+struct StuckCommand {
+    plat::Event entered{true, false};
+    plat::Event cancelled{true, false};
+    plat::Event left{true, false};
+    std::mutex lock;
+    std::condition_variable released;
+    bool release = false; // guarded by lock
+    std::atomic<bool> workerDestroyed{false};
+    std::atomic<bool> ranInADestroyedWorker{false};
+};
+
+// Its command sees its wait cut, then goes on in the object until the test lets it leave, as a device
+// call that does not look at its cancellation would.
+class StuckWorker : public WorkerThread {
+public:
+    explicit StuckWorker(StuckCommand& stuck) : WorkerThread(kStopFinishCurrent, 0), m_stuck(stuck) {}
+    ~StuckWorker() override {
+        Stop();
+        m_stuck.workerDestroyed = true;
+    }
+
+protected:
+    void HandleCommand(int, const Param&) override {
+        m_stuck.entered.Set();
+        if (plat::Event(true, false).Wait() == plat::WaitResult::Cancelled)
+            m_stuck.cancelled.Set();
+        std::unique_lock lock(m_stuck.lock);
+        m_stuck.released.wait(lock, [this] { return m_stuck.release; });
+        m_stuck.ranInADestroyedWorker = m_stuck.workerDestroyed.load();
+        ++m_steps;
+        m_stuck.left.Set();
+    }
+    void TimeoutCommand(int) override { ++m_steps; }
+
+private:
+    StuckCommand& m_stuck;
+    int m_steps = 0;
+};
+
 TEST_F(WorkerThreadTest, StopAbandonsACommandThatNeverEnds) {
-    TestWorker worker;
-    worker.Start();
-    worker.PostCommand(kHang, plat::kInfinite);
-    worker.hangEntered.Wait();
-    std::thread stopper([&] { worker.Stop(); });
+    StuckCommand stuck;
+    auto* worker = new StuckWorker(stuck);
+    worker->Start();
+    worker->PostCommand(kHang, plat::kInfinite);
+    stuck.entered.Wait();
+    std::atomic<bool> deleted{false};
+    std::thread deleter([&] {
+        delete worker;
+        deleted = true;
+    });
     ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1));
     m_hooks.Clock().AdvanceBy(WorkerThread::kStopWaitMs - 1);
-    EXPECT_FALSE(worker.hangLeft.IsSet());
+    EXPECT_FALSE(stuck.cancelled.IsSet());
     m_hooks.Clock().AdvanceBy(1);
-    stopper.join();
-    worker.hangLeft.Wait();
-    EXPECT_TRUE(worker.hangSawCancel);
-    EXPECT_TRUE(worker.TimedOut().empty());
+    stuck.cancelled.Wait();
+    // The stop has abandoned the command: the worker is either gone already, or waits for it to leave.
+    while (!deleted && m_hooks.Clock().TimedWaiterCount() == 0)
+        std::this_thread::yield();
+    {
+        std::lock_guard lock(stuck.lock);
+        stuck.release = true;
+    }
+    stuck.released.notify_all();
+    deleter.join();
+    stuck.left.Wait();
+    EXPECT_FALSE(stuck.ranInADestroyedWorker);
 }
 
 // In a process of its own: TerminateAll ends every worker registered in the process.

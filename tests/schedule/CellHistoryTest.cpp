@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "LocationFixture.h"
+#include "platform/core/Event.h"
 #include "schedule/RilMgr.h"
 
 namespace schedule_test {
@@ -136,6 +142,39 @@ TEST_F(CellHistoryTest, ClearEmptiesAndTellsTheListenersZeroEvenWhenEmpty) {
     history.RemoveListener(&listener);
     history.AddCell(kCell, kLac);
     EXPECT_EQ((std::vector<int>{0, 1, 0}), listener.counts);
+}
+
+// A listener told on the radio's thread may need the GUI thread while that thread removes another
+// listener: the removal must not wait for it.
+TEST_F(CellHistoryTest, RemovingAListenerDoesNotWaitForAnotherListenersCall) {
+    CCellHistory history(5);
+    CountListener other;
+    std::promise<void> otherRemoved;
+    std::future<void> removedSeen = otherRemoved.get_future();
+    plat::Event entered(true, false);
+    std::atomic<bool> sawRemoval{false};
+    class WaitingListener : public ICellHistoryListener {
+    public:
+        explicit WaitingListener(std::function<void()> call) : m_call(std::move(call)) {}
+        void OnEntryCount(int) override { m_call(); }
+
+    private:
+        std::function<void()> m_call;
+    } waiting([&] {
+        entered.Set();
+        // Bounded, so that the deadlock shows as a failure.
+        sawRemoval = removedSeen.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    });
+    history.AddListener(&waiting);
+    history.AddListener(&other);
+    std::thread adding([&] { history.AddCell(kCell, kLac); });
+    entered.Wait();
+    history.RemoveListener(&other);
+    otherRemoved.set_value();
+    adding.join();
+    EXPECT_TRUE(sawRemoval);
+    EXPECT_TRUE(other.counts.empty());
+    history.RemoveListener(&waiting);
 }
 
 TEST_F(CellHistoryTest, TheLocationManagerFindsThePlaceOfTheCurrentKey) {

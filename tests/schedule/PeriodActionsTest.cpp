@@ -4,6 +4,8 @@
 #include "tests/schedule/PeriodActionsTestFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/device/ShellOpen.h"
 #include "platform/device/SoundSettings.h"
@@ -114,6 +116,11 @@ TEST_F(PeriodActionsTest, EndOfAFullPeriodRunsInOrderWithItsDelays) {
     std::vector<std::wstring> numbers;
     auto actions = MakeActions(ForwardingHooks(numbers, m_applied));
     actions->StartPeriod(true, m_periodId);
+    // The Wi-Fi switch takes no time of the clock: let its worker reach it before the clock moves, or a
+    // busy machine lets the pump run the deferred chain's delays past it.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!AnyApplied(CMgr::kIdWifi) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_hooks.PumpUntil([&] { return m_applied.Count() >= 7 && actions->IsIdle() && AllIdle(); });
 
     const auto applied = m_applied.All();
@@ -162,6 +169,32 @@ TEST_F(PeriodActionsTest, StartResetRunsOncePerPeriodAndDay) {
     m_hooks.Clock().SetLocalTime(kTuesday);
     runStart();
     EXPECT_EQ(m_applied.Count(), 2u);
+}
+
+// A period started again the same day (the program restarted inside it, an evaluation after an edit)
+// must not send its messages twice; the device states may be set again.
+TEST_F(PeriodActionsTest, MessageStartActionsGoOncePerPeriodAndDay) {
+    AddManagers({CMgr::kIdWifi});
+    AddAction(CStrAction::kKindSendSms, kStart, 0, 0, L"+34600");
+    AddAction(CStrAction::kKindSendMail, kStart, 0, 0, L"a@b.c");
+    AddAction(CStrAction::kKindWifi, kStart, 1);
+    int sms = 0;
+    int mails = 0;
+    CPeriodActions::Hooks hooks;
+    hooks.sendSms = [&](const std::wstring&, const std::wstring&) { ++sms; };
+    hooks.sendMail = [&](const std::wstring&, const std::wstring&, const std::wstring&, int) { ++mails; };
+    auto runStart = [&] {
+        auto actions = MakeActions(hooks);
+        actions->StartPeriod(false, m_periodId);
+        m_hooks.PumpUntil([&] { return actions->IsIdle() && AllIdle(); });
+    };
+    runStart();
+    runStart();
+    EXPECT_EQ(std::pair(sms, mails), std::pair(1, 1));
+    m_hooks.PumpUntil([&] { return m_applied.Count() >= 2; });
+    m_hooks.Clock().SetLocalTime(kTuesday);
+    runStart();
+    EXPECT_EQ(std::pair(sms, mails), std::pair(2, 2));
 }
 
 TEST_F(PeriodActionsTest, AbsentPiecesAreSkippedWithAnEntry) {

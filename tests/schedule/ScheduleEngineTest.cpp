@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,12 +18,15 @@
 
 #include "FakePhoneMgr.h"
 #include "ScheduleTestFixture.h"
+#include "data/StrAction.h"
 #include "data/StrLAC.h"
+#include "data/TableActions.h"
 #include "data/TableLAC.h"
 #include "foundation/Mgr.h"
 #include "foundation/Settings.h"
 #include "platform/core/Event.h"
 #include "platform/core/Format.h"
+#include "platform/device/SoundSettings.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -39,6 +44,7 @@ constexpr int kPlaceLockValue = CScheduleEngine::kLockLimitValue;
 
 enum class Do {
     At,
+    NextDayAt,
     Cell,
     CellBackWithinWait,
     LockWithinWait,
@@ -61,6 +67,10 @@ struct Step {
 
 Step At(int hour, int minute) {
     return {Do::At, hour, minute};
+}
+// The same time of the next day (2024-01-02).
+Step NextDayAt(int hour, int minute) {
+    return {Do::NextDayAt, hour, minute};
 }
 Step Cell(int cellId) {
     return {Do::Cell, cellId};
@@ -156,12 +166,36 @@ const Scenario kScenarios[] = {
      L"end 12:00",
      L"Home",
      L"Morning"},
-    {"TheDefaultPlacesWholeDayArmsNoEnd",
+    {"TheDefaultPlacesWholeDayArmsItsRestartAtMidnight",
      {At(9, 0), Cell(kHomeCell), Cell(kUnknownCell)},
      {L"start Morning", L"end Morning", L"start All day"},
-     L"",
+     L"start 00:00 +1",
      L"Default",
      L"All day"},
+    {"AWholeDayPeriodStartsAgainAtMidnightWithoutAnEnd",
+     {At(23, 0), Cell(kHomeCell), Cell(kUnknownCell), NextDayAt(0, 0), Timer(7, 1)},
+     {L"start All day", L"start All day"},
+     L"start 00:00 +2",
+     L"Default",
+     L"All day"},
+    {"TheSamePeriodFoundAgainAfterAnEditRunsNothingAgain",
+     {At(9, 0), Cell(kHomeCell), ChangeDb(), ChangeDb()},
+     {L"start Morning"},
+     L"end 12:00",
+     L"Home",
+     L"Morning"},
+    {"APeriodForgottenByAnEditStartsWithItsActionsOnAnotherDay",
+     {At(9, 0), Cell(kHomeCell), At(12, 30), ChangeDb(), NextDayAt(9, 0), ChangeDb()},
+     {L"start Morning", L"start Morning"},
+     L"end 12:00 +1",
+     L"Home",
+     L"Morning"},
+    {"AnotherPeriodFoundAfterAnEditStartsWithoutTheOldOnesEnd",
+     {At(9, 0), Cell(kHomeCell), At(14, 30), ChangeDb()},
+     {L"start Morning", L"start Afternoon"},
+     L"end 18:00",
+     L"Home",
+     L"Afternoon"},
     {"ComeBackWithinTheWait",
      {At(9, 0), Cell(kHomeCell), BackWithinWait(kUnknownCell, kHomeCell)},
      {L"start Morning"},
@@ -257,8 +291,8 @@ const Scenario kScenarios[] = {
      L"",
      1},
     {"ForgettingTheKeyWorksForAnyCellId",
-     {At(9, 0), Cell(kBigCell), ChangeDb()},
-     {L"start Morning", L"start Morning"},
+     {At(9, 0), Cell(kBigCell), ChangeDb(), Cell(kHomeCell)},
+     {L"start Morning"},
      L"end 12:00",
      L"Home",
      L"Morning"},
@@ -304,6 +338,7 @@ protected:
         ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1));
         Settle();
         m_engine = std::make_unique<CScheduleEngine>();
+        Drain();
     }
     void TearDown() override {
         m_engine.reset();
@@ -342,6 +377,10 @@ protected:
         case Do::At:
             m_hooks.Clock().SetLocalTime(
                 {2024, 1, 1, 1, static_cast<uint16_t>(step.a), static_cast<uint16_t>(step.b), 0, 0});
+            return;
+        case Do::NextDayAt:
+            m_hooks.Clock().SetLocalTime(
+                {2024, 1, 2, 2, static_cast<uint16_t>(step.a), static_cast<uint16_t>(step.b), 0, 0});
             return;
         case Do::Cell:
             MoveTo(step.a);
@@ -588,11 +627,120 @@ TEST_F(ScheduleEngineTest, WithoutARunnerTheEngineRunsThePeriodsActionsItself) {
     CScheduleEngineHooks::Install({});
     Run(At(9, 0));
     Run(Cell(kHomeCell));
-    int entries = 0;
+    std::vector<std::wstring> entries;
     for (const auto& event : m_hooks.Events())
-        entries += event.category == CMgr::kCategorySchedule ? 1 : 0;
-    EXPECT_EQ(1, entries);
-    EXPECT_TRUE(Commands().empty());
+        if (event.category == CMgr::kCategorySchedule)
+            entries.push_back(event.resume);
+    EXPECT_EQ(entries, std::vector<std::wstring>{L"start Home Morning"});
+}
+
+// The engine's own period actions: a whole-day period's Monday-only action runs when Monday begins,
+// though the period was entered on Sunday and never ends.
+TEST_F(ScheduleEngineTest, AWholeDayPeriodsMondayActionRunsAtMondaysMidnight) {
+    constexpr int kOnlyMonday = 11111100; // every day's digit 1 but Monday's, enabled
+    const std::wstring tone = L"\\Sounds\\monday.wav";
+    CScheduleEngineHooks::Install({});
+    int allDay = CStrPeriod::kNoId;
+    for (const auto& [id, name] : m_periodNames)
+        if (name == L"All day")
+            allDay = id;
+    CStrAction ringTone;
+    ringTone.SetId(CStrAction::kKindRingTone);
+    ringTone.SetIdPeriod(allDay);
+    ringTone.SetType(CStrAction::kMomentStart);
+    ringTone.SetIntOp2(kOnlyMonday);
+    ringTone.SetSzOp1(tone);
+    m_db->GetActions()->Insert(ringTone);
+
+    m_hooks.Clock().SetLocalTime({2023, 12, 0, 31, 23, 0, 0, 0}); // Sunday
+    Run(Cell(kHomeCell));
+    Run(Cell(kUnknownCell));
+    ASSERT_EQ(CurrentName(), L"All day");
+    EXPECT_NE(plat::RingToneFile(), tone); // skipped on Sunday
+    m_hooks.Clock().SetLocalTime({2024, 1, 1, 1, 0, 0, 0, 0}); // Monday
+    ASSERT_NO_FATAL_FAILURE(Run(Timer(7, 1)));
+    // The ring tone is set on a thread of its own.
+    for (int attempt = 0; attempt < 500 && plat::RingToneFile() != tone; ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(plat::RingToneFile(), tone);
+    EXPECT_EQ(Armed(), L"start 00:00 +1");
+}
+
+// The location settles before the engine is made (the phone's first read, a SIM that waited for its
+// PIN): the engine's own first evaluation must still find the place.
+TEST_F(ScheduleEngineTest, ACellKnownBeforeTheEngineIsMadeIsEvaluated) {
+    m_engine.reset();
+    Run(At(9, 0));
+    MoveTo(kHomeCell);
+    m_engine = std::make_unique<CScheduleEngine>();
+    Drain();
+    EXPECT_EQ(Commands(), std::vector<std::wstring>{L"start Morning"});
+    EXPECT_EQ(Armed(), L"end 12:00");
+}
+
+TEST_F(ScheduleEngineTest, TheDefaultPlacesPeriodsFollowTheClock) {
+    std::vector<CStrPeriod> defaults;
+    m_db->GetPeriods()->GetAllRecordsForPlace(defaults, CStrPlace::kDefaultPlaceId);
+    for (CStrPeriod& period : defaults)
+        m_db->GetPeriods()->DeleteRecord(period);
+    m_periodNames[InsertPeriod(L"Day", CStrPlace::kDefaultPlaceId, 8, 0, 20, 0)] = L"Day";
+    m_periodNames[InsertPeriod(L"Evening", CStrPlace::kDefaultPlaceId, 20, 0, 8, 0)] = L"Evening";
+    for (const Step& step : {At(19, 0), Cell(kHomeCell), Cell(kUnknownCell), At(20, 0), Timer(7, 0)})
+        ASSERT_NO_FATAL_FAILURE(Run(step));
+    EXPECT_EQ(Commands(), (std::vector<std::wstring>{L"start Day", L"end Day", L"start Evening"}));
+    EXPECT_EQ(Armed(), L"end 08:00 +1");
+    EXPECT_EQ(CurrentName(), L"Evening");
+}
+
+// The database object of the engine, which stops the next read of the periods on another thread until
+// the test lets it go: the evaluation reads them first after its check of the lock, before it acts.
+class HeldPeriodsDb : public CDB {
+public:
+    using CDB::CDB;
+    CTablePeriods* GetPeriods() override {
+        if (std::this_thread::get_id() != m_testThread && m_holding.exchange(false)) {
+            entered.Set();
+            release.Wait();
+        }
+        return CDB::GetPeriods();
+    }
+    void HoldNextRead() { m_holding = true; }
+
+    plat::Event entered{true, false};
+    plat::Event release{true, false};
+
+private:
+    std::atomic<bool> m_holding{false};
+    const std::thread::id m_testThread = std::this_thread::get_id();
+};
+
+TEST_F(ScheduleEngineTest, ALockMadeWhileAnEvaluationActsIsKept) {
+    Run(At(9, 0));
+    Run(Cell(kHomeCell));
+    const CStrPlace home = PlaceByIndex(1);
+    m_engine.reset();
+    m_location.reset();
+    m_db.reset();
+    auto db = std::make_unique<HeldPeriodsDb>(m_device.Path() / "tavren.db");
+    HeldPeriodsDb* held = db.get();
+    m_db = std::move(db);
+    m_db->OpenDB();
+    m_location = std::make_unique<CRilMgr>();
+    m_location->Initialize();
+    Settle();
+    m_engine = std::make_unique<CScheduleEngine>();
+    Drain();
+    ASSERT_EQ(CurrentName(), L"Morning");
+
+    held->HoldNextRead();
+    MoveTo(kWorkCell);
+    held->entered.Wait();
+    m_engine->LockToPlace(home);
+    held->release.Set();
+    Drain();
+    EXPECT_EQ(1, m_engine->IsLocked());
+    EXPECT_EQ(CurrentName(), L"Morning");
+    EXPECT_EQ(Armed(), L"end 12:00");
 }
 
 } // namespace

@@ -35,6 +35,7 @@ inline const std::map<std::wstring, std::wstring> kScheduleTexts{
     {L"FRAME 24 NOT POSSIBLE", L"whole day"},
     {L"PERIOD INTERSECTS", L"intersects %s"},
     {L"CONFIRM PERIOD SPLIT", L"split %s/%s"},
+    {L"EVENT_LOG_MGR_START_SCHEDULE_RESUME", L"start %s %s"},
 };
 
 class ScheduleTestFixture : public plat::test::PhoneFixture {

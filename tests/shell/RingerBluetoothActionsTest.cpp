@@ -27,7 +27,7 @@
 #include "platform/ui/Windowing.h"
 #include "shell/AppConnMgr.h"
 #include "shell/AppMessages.h"
-#include "shell/ButtonDevice.h"
+#include "windows/ButtonDevice.h"
 #include "skin/ImageCache.h"
 
 namespace {
@@ -59,11 +59,12 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-std::vector<std::wstring> OwnTimers() {
+// The program's timers for the Bluetooth manager (the schedule engine has its own).
+std::vector<std::wstring> BluetoothTimers() {
     std::vector<std::wstring> timers;
     if (const auto own = OwnNotifications::List())
         for (const auto& entry : *own)
-            if (entry.isTimer)
+            if (entry.isTimer && entry.receiver == CMgr::kIdBluetooth)
                 timers.push_back(entry.arguments.value_or(L""));
     return timers;
 }
@@ -171,12 +172,12 @@ TEST_F(RingerBluetoothActionsTest, APeriodSwitchesBothAndTheButtonsFollowThenATi
     app.GetBTMgr().ForceStatus(1, 30, 0, 0);
     EXPECT_TRUE(WaitFor([] { return plat::SimulatedPhone::Get().State().btMode == 1; }));
     EXPECT_TRUE(WaitFor([&] { return bluetoothButton->GetTextStatus() == Words("ON"); }));
-    EXPECT_EQ(OwnTimers(), std::vector<std::wstring>{L"timer_notification_01_00"});
+    EXPECT_EQ(BluetoothTimers(), std::vector<std::wstring>{L"timer_notification_01_00"});
 
     ASSERT_TRUE(plat::ui::PostMessage(app.GetMainWindow()->GetHandle(), kMsgTimerNotification, 1, 0));
     EXPECT_TRUE(WaitFor([] { return plat::SimulatedPhone::Get().State().btMode == 0; }));
     EXPECT_TRUE(WaitFor([&] { return bluetoothButton->GetTextStatus() == Words("OFF"); }));
-    EXPECT_TRUE(OwnTimers().empty());
+    EXPECT_TRUE(BluetoothTimers().empty());
     EXPECT_TRUE(ShellEnvironment::Boxes().empty());
 }
 
