@@ -15,6 +15,7 @@
 #include "foundation/TraceLog.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "managers/BTMgr.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TrayIcon.h"
@@ -571,7 +572,9 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         OnPluginWindow(hwnd, wParam);
         break;
     case kMsgBluetoothEvent:
-        // The Bluetooth manager's stack events: that manager is not part of this build.
+        // A stack event or a retry of a failed read: the Bluetooth refresh runs here, on the GUI thread.
+        if (CBTMgr* bluetooth = CBTMgr::GetInstance())
+            bluetooth->OnBluetoothEvent();
         break;
     default:
         // The connection manager's status message would reach the connections manager here.
