@@ -24,6 +24,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddRegistryCommands(tool);
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
+    AddDeviceStateCommands(tool);
     AddActionCommands(tool);
     AddMessagingCommands(tool);
     AddPluginCommands(tool);
