@@ -168,7 +168,8 @@ void CBacklightMgr::SetLevelsInApplet(int battery, int ac) {
         return;
     if (IsLevel(ac) && second && !TapSlider(second, TapX(ac, step, resolutionMode)))
         return;
-    plat::ui::SendMessage(applet, plat::ui::WM_CLOSE, 0, 0);
+    // Posted, not sent: a sent message overtakes the taps still queued, and the last ones would be lost.
+    plat::ui::PostMessage(applet, plat::ui::WM_CLOSE, 0, 0);
 }
 
 bool CBacklightMgr::TapSlider(HWND slider, int x) {

@@ -74,6 +74,11 @@ ui::HWND BacklightApplet::Window() const {
     return m_window;
 }
 
+std::array<BacklightApplet::SliderTaps, 2> BacklightApplet::Taps() const {
+    std::lock_guard lock(m_lock);
+    return m_taps;
+}
+
 bool BacklightApplet::WaitUntilGone(uint32_t timeoutMs) const {
     std::unique_lock lock(m_lock);
     return m_changed.wait_for(lock, Ms(timeoutMs), [&] { return !m_running; });
@@ -109,6 +114,7 @@ void BacklightApplet::Start() {
         std::lock_guard lock(m_lock);
         m_reported = false;
         m_running = true;
+        m_taps = {};
     }
     m_thread = std::thread([this, fault = phone.failApplet] { Run(fault); });
     std::unique_lock lock(m_lock);
@@ -144,11 +150,10 @@ bool BacklightApplet::CreateWindows(int fault) {
     GetClientRect(top, client);
     const ui::HWND page = CreateWindowEx(0, kPanelClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, client.width(),
                                          client.height(), top, 1, nullptr);
-    const ui::HWND label = CreateWindowEx(0, kPanelClass, L"Battery / External power", WS_CHILD | WS_VISIBLE,
-                                          kMargin, kMargin, kSliderWidth, kLabelHeight, page, 2, nullptr);
-    bool made = page && label;
+    bool made = bool(page);
+    // A new child goes on top of its siblings: made bottom first, the page reads label, battery, AC.
     if (made && fault != kFaultNoSliders) {
-        for (Side side : {kBattery, kAc}) {
+        for (Side side : {kAc, kBattery}) {
             const int y = kMargin + kLabelHeight + kMargin + side * (kSliderHeight + kSliderGap);
             const ui::HWND slider = CreateWindowEx(0, kSliderClass, L"", WS_CHILD | WS_VISIBLE, kMargin, y,
                                                    kSliderWidth, kSliderHeight, page, 3 + side, nullptr);
@@ -157,6 +162,8 @@ bool BacklightApplet::CreateWindows(int fault) {
                 SubclassSlider(slider, side);
         }
     }
+    made = made && CreateWindowEx(0, kPanelClass, L"Battery / External power", WS_CHILD | WS_VISIBLE, kMargin,
+                                  kMargin, kSliderWidth, kLabelHeight, page, 2, nullptr);
     if (!made) {
         DestroyWindow(top);
         return false;
@@ -196,6 +203,11 @@ ui::LRESULT BacklightApplet::OnSliderMessage(Side side, ui::HWND hwnd, ui::UINT 
         const int width = std::max(1, client.width());
         const int x = std::max(0, GET_X_LPARAM(lParam));
         m_levels[side] = std::min(kSliderMax, x * kSliderMax / width);
+        {
+            std::lock_guard lock(m_lock);
+            ++m_taps[side].count;
+            m_taps[side].lastX = x;
+        }
         InvalidateRect(hwnd, nullptr, true);
         return 0;
     }

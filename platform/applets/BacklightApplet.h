@@ -41,6 +41,13 @@ public:
 
     // Its top-level window while it is up; null otherwise.
     ui::HWND Window() const;
+    // The button releases each slider (battery, external power) took since the applet came up, and
+    // where the last one landed.
+    struct SliderTaps {
+        int count = 0;
+        int lastX = -1;
+    };
+    std::array<SliderTaps, 2> Taps() const;
     // Tests: waits (real time, bounded) until the applet has ended.
     bool WaitUntilGone(uint32_t timeoutMs) const;
 
@@ -67,6 +74,7 @@ private:
     ui::HWND m_window;       // guarded by m_lock
     bool m_running = false;  // guarded by m_lock
     bool m_reported = false; // guarded by m_lock: the thread has said whether it came up
+    std::array<SliderTaps, 2> m_taps{}; // guarded by m_lock
 };
 
 } // namespace plat::applets
