@@ -24,7 +24,8 @@ void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
 }
 
 void TraceFailure(const wchar_t* step, uint32_t code) {
-    AppHooks::Trace(kTraceError, plat::Format(L"CCallForwardMgr::Forward: %s %s", step, plat::LineErrorName(code)));
+    AppHooks::Trace(kTraceError,
+                    plat::Format(L"CCallForwardMgr::Forward: %s %s", step, plat::LineErrorName(code)));
 }
 
 } // namespace
@@ -64,11 +65,12 @@ std::wstring CCallForwardMgr::GetStatusName(int value) {
 void CCallForwardMgr::RequestForward(int on, const std::wstring& number, int delayMs) {
     const std::wstring name = GetName();
     const std::wstring statusName = GetStatusName(on);
-    AppHooks::AddEvent(
-        GetId(), kSeverityInfo,
-        plat::FormatN(kShortMax, AppHooks::GetText(L"EVENT_LOG_MGR_CHANGING_STATUS_RESUME"), name, statusName),
-        plat::FormatN(kLongMax, AppHooks::GetText(L"EVENT_LOG_MGR_CHANGING_STATUS_DESCRIPTION"), name,
-                      statusName));
+    AppHooks::AddEvent(GetId(), kSeverityInfo,
+                       plat::FormatN(kShortMax, AppHooks::GetText(L"EVENT_LOG_MGR_CHANGING_STATUS_RESUME"),
+                                     name, statusName),
+                       plat::FormatN(kLongMax,
+                                     AppHooks::GetText(L"EVENT_LOG_MGR_CHANGING_STATUS_DESCRIPTION"), name,
+                                     statusName));
     int id = 0;
     {
         std::lock_guard lock(m_requestsLock);
@@ -142,7 +144,8 @@ void CCallForwardMgr::Forward(int on, const std::wstring& number) {
             return;
         {
             std::lock_guard lock(m_repliesLock);
-            m_replies.push_back(Reply{static_cast<int32_t>(message.param1), static_cast<uint32_t>(message.param2)});
+            m_replies.push_back(
+                Reply{static_cast<int32_t>(message.param1), static_cast<uint32_t>(message.param2)});
         }
         m_replied.Set();
     };

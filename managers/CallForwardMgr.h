@@ -79,6 +79,6 @@ private:
     std::map<int, Request> m_requests; // guarded by m_requestsLock
     int m_nextRequest = 1;             // guarded by m_requestsLock
     std::mutex m_repliesLock;
-    std::vector<Reply> m_replies;         // guarded by m_repliesLock
+    std::vector<Reply> m_replies;        // guarded by m_repliesLock
     plat::Event m_replied{false, false}; // set by the line's callback after each reply
 };

@@ -50,16 +50,16 @@ private:
     std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                  // 2. the volume is mounted by InitGUI
     // 3. Bluetooth manager (CBTMgr)
-    CMessageMgr m_messageMgr; // 4.
-    CCpuMgr m_cpuMgr; // 5.
+    CMessageMgr m_messageMgr;   // 4.
+    CCpuMgr m_cpuMgr;           // 5.
     CMobilePhoneMgr m_phoneMgr; // 6.
     // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
     // 8. data-connections manager (CConnectionsMgr)
     // 9. radio-band manager (CBandMgr)
     // 10. ringer manager (CSpeakerMgr)
-    CStateBroker m_broker;        // 11.
-    CRilMgr m_locationMgr;        // 12.
-    CRegistrySettings m_settings; // 13. from here on the process-wide store
+    CStateBroker m_broker;            // 11.
+    CRilMgr m_locationMgr;            // 12.
+    CRegistrySettings m_settings;     // 13. from here on the process-wide store
     CBeamMgr m_beamMgr;               // 14.
     CCallForwardMgr m_callForwardMgr; // 15.
     CBacklightMgr m_backlightMgr;     // 16.

@@ -139,8 +139,8 @@ void BacklightApplet::Run(int fault) {
 }
 
 bool BacklightApplet::CreateWindows(int fault) {
-    const ui::HWND top = CreateWindowEx(0, kWindowClass, L"Backlight", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, {}, 0, nullptr);
+    const ui::HWND top = CreateWindowEx(0, kWindowClass, L"Backlight", WS_VISIBLE, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, {}, 0, nullptr);
     if (!top)
         return false;
     SetWindowProc(top, [this](ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
@@ -174,9 +174,10 @@ bool BacklightApplet::CreateWindows(int fault) {
 }
 
 void BacklightApplet::SubclassSlider(ui::HWND slider, Side side) {
-    SetWindowProc(slider, [this, side](ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
-        return OnSliderMessage(side, hwnd, message, wParam, lParam);
-    });
+    SetWindowProc(slider,
+                  [this, side](ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam, ui::LPARAM lParam) {
+                      return OnSliderMessage(side, hwnd, message, wParam, lParam);
+                  });
 }
 
 ui::LRESULT BacklightApplet::OnTopMessage(ui::HWND hwnd, ui::UINT message, ui::WPARAM wParam,
@@ -226,7 +227,8 @@ void BacklightApplet::PaintSlider(Side side, ui::HWND hwnd) {
     GetClientRect(hwnd, client);
     FillRect(dc, client, HBRUSH{GetStockObject(LTGRAY_BRUSH).value});
     const int left = m_levels[side] * (client.width() - kThumbWidth) / kSliderMax;
-    FillRect(dc, RECT{left, 0, left + kThumbWidth, client.height()}, HBRUSH{GetStockObject(DKGRAY_BRUSH).value});
+    FillRect(dc, RECT{left, 0, left + kThumbWidth, client.height()},
+             HBRUSH{GetStockObject(DKGRAY_BRUSH).value});
     EndPaint(hwnd, paint);
 }
 

@@ -71,9 +71,9 @@ private:
     std::atomic<std::uint32_t> m_threadId{0}; // the applet thread's, once it runs
     mutable std::mutex m_lock;
     mutable std::condition_variable m_changed;
-    ui::HWND m_window;       // guarded by m_lock
-    bool m_running = false;  // guarded by m_lock
-    bool m_reported = false; // guarded by m_lock: the thread has said whether it came up
+    ui::HWND m_window;                  // guarded by m_lock
+    bool m_running = false;             // guarded by m_lock
+    bool m_reported = false;            // guarded by m_lock: the thread has said whether it came up
     std::array<SliderTaps, 2> m_taps{}; // guarded by m_lock
 };
 

@@ -84,10 +84,10 @@ bool Record(const std::wstring& program, const std::wstring& arguments) {
     uint32_t next = 0;
     RegistryGetDWORD(RegRoot::HKLM, kStartedKey, kNextValue, next);
     const std::wstring name = EntryName(next);
-    bool stored = RegistrySetString(RegRoot::HKLM, kStartedKey, name, program) == kErrorSuccess &&
-                  RegistrySetString(RegRoot::HKLM, kStartedKey, name + kArgumentsSuffix, arguments) ==
-                      kErrorSuccess &&
-                  RegistrySetDWORD(RegRoot::HKLM, kStartedKey, kNextValue, next + 1) == kErrorSuccess;
+    bool stored =
+        RegistrySetString(RegRoot::HKLM, kStartedKey, name, program) == kErrorSuccess &&
+        RegistrySetString(RegRoot::HKLM, kStartedKey, name + kArgumentsSuffix, arguments) == kErrorSuccess &&
+        RegistrySetDWORD(RegRoot::HKLM, kStartedKey, kNextValue, next + 1) == kErrorSuccess;
     if (stored && next >= kProgramStartsKept) {
         const std::wstring oldest = EntryName(next - kProgramStartsKept);
         RegDeleteValue(key, oldest);

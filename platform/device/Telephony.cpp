@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <map>
-#include <optional>
 #include <mutex>
+#include <optional>
 
 #include "platform/core/Format.h"
 #include "platform/device/CallbackGate.h"

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <span>
+#include <string>
 
 namespace plat {
 

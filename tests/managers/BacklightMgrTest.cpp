@@ -42,8 +42,12 @@ protected:
         plat::ui::TestDriver::Reset();
         ChangeMgrFixture::TearDown();
     }
-    static void SetMode(uint32_t mode) { CRegistrySettings::GetInstance()->SetDWORD(Settings::kBacklightMode, mode); }
-    void Set(CBacklightMgr& manager, int battery, int ac) { Force(manager, CBacklightMgr::Pack(battery, ac)); }
+    static void SetMode(uint32_t mode) {
+        CRegistrySettings::GetInstance()->SetDWORD(Settings::kBacklightMode, mode);
+    }
+    void Set(CBacklightMgr& manager, int battery, int ac) {
+        Force(manager, CBacklightMgr::Pack(battery, ac));
+    }
 };
 
 TEST_F(BacklightMgrTest, NamesOfItsValues) {

@@ -82,8 +82,7 @@ TEST_P(RefusedNumberTest, IsLoggedAndNothingIsForwarded) {
 INSTANTIATE_TEST_SUITE_P(Numbers, RefusedNumberTest,
                          ::testing::Values(RefusedCase{"TwentyCharacters", L"+3460011122233344455"},
                                            RefusedCase{"Separator", L"12;34"},
-                                           RefusedCase{"PlusInside", L"34+600"},
-                                           RefusedCase{"Empty", L""}),
+                                           RefusedCase{"PlusInside", L"34+600"}, RefusedCase{"Empty", L""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CallForwardMgrTest, NineteenCharactersAreForwardedWhole) {
@@ -111,17 +110,21 @@ TEST_P(FailingReplyTest, IsTracedByNameAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailingReplyTest,
-    ::testing::Values(
-        FailingCase{"FaultNumber",
-                    [](plat::PhoneState& s) { s.failForward = static_cast<int>(plat::kLineErrResourceUnavail); },
-                    L"LINEERR_RESOURCEUNAVAIL"},
-        FailingCase{"RadioOff", [](plat::PhoneState& s) { s.equipmentState = plat::kEquipStateMinimum; },
-                    L"LINEERR_OPERATIONFAILED"},
-        FailingCase{"Unregistered", [](plat::PhoneState& s) { s.registrationWanted = 0; },
-                    L"LINEERR_OPERATIONFAILED"},
-        FailingCase{"LineDoesNotOpen",
-                    [](plat::PhoneState& s) { s.failLineOpenError = static_cast<int>(plat::kLineErrResourceUnavail); },
-                    L"lineOpen LINEERR_RESOURCEUNAVAIL"}),
+    ::testing::Values(FailingCase{"FaultNumber",
+                                  [](plat::PhoneState& s) {
+                                      s.failForward = static_cast<int>(plat::kLineErrResourceUnavail);
+                                  },
+                                  L"LINEERR_RESOURCEUNAVAIL"},
+                      FailingCase{"RadioOff",
+                                  [](plat::PhoneState& s) { s.equipmentState = plat::kEquipStateMinimum; },
+                                  L"LINEERR_OPERATIONFAILED"},
+                      FailingCase{"Unregistered", [](plat::PhoneState& s) { s.registrationWanted = 0; },
+                                  L"LINEERR_OPERATIONFAILED"},
+                      FailingCase{"LineDoesNotOpen",
+                                  [](plat::PhoneState& s) {
+                                      s.failLineOpenError = static_cast<int>(plat::kLineErrResourceUnavail);
+                                  },
+                                  L"lineOpen LINEERR_RESOURCEUNAVAIL"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CallForwardMgrTest, ForwardListHasTheNumberAtItsOffset) {

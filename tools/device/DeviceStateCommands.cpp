@@ -93,7 +93,8 @@ void ShowDeviceState(CommandContext& context) {
 
 void AddDeviceStateCommands(DeviceTool& tool) {
     tool.AddShowSection(ShowDeviceState);
-    tool.AddCommand({"backlight", "show the backlight levels the driver applied", kBacklightUsage, RunBacklight});
+    tool.AddCommand(
+        {"backlight", "show the backlight levels the driver applied", kBacklightUsage, RunBacklight});
     tool.AddCommand({"beam", "show whether infrared beaming is on", kBeamUsage, RunBeam});
     tool.AddCommand({"forward", "show the line's call forwarding", kForwardUsage, RunForward});
 }
