@@ -57,9 +57,10 @@ private:
     // 8. data-connections manager (CConnectionsMgr)
     // 9. radio-band manager (CBandMgr)
     // 10. ringer manager (CSpeakerMgr)
-    CStateBroker m_broker;            // 11.
-    CRilMgr m_locationMgr;            // 12.
-    CRegistrySettings m_settings;     // 13. from here on the process-wide store
+    CStateBroker m_broker;        // 11.
+    CRilMgr m_locationMgr;        // 12.
+    CRegistrySettings m_settings; // 13. from here on the process-wide store
+    // The managers that only apply changes.
     CBeamMgr m_beamMgr;               // 14.
     CCallForwardMgr m_callForwardMgr; // 15.
     CBacklightMgr m_backlightMgr;     // 16.
