@@ -1,11 +1,16 @@
-// Benchmarks of the main window's painting on the headless screen with the default theme: a full repaint
-// at 240x320 and 480x640, and a burst of 100 level changes (how many repaints it costs, time per repaint).
+// Benchmarks of the main window's painting on the headless screen with the default theme and the program's
+// database open with a place in it (the place button reads it on every paint): a full repaint at 240x320 and
+// 480x640, and a burst of 100 level changes (how many repaints it costs, time per repaint).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "data/DB.h"
+#include "data/TablePlaces.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
 #include "foundation/VornUtils.h"
 #include "platform/install/Installer.h"
 #include "platform/notify/UserNotifications.h"
@@ -17,6 +22,7 @@
 #include "schedule/RilMgr.h"
 #include "shell/WindowMain.h"
 #include "tests/support/TempDevice.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
 
@@ -38,6 +44,20 @@ protected:
     }
 };
 
+// The program's database with one place, which the registry names as the last one: the phone reports no area
+// yet, so the place button shows that place.
+struct BenchDatabase {
+    static constexpr const wchar_t* kPlaceName = L"Home";
+    BenchDatabase() {
+        db.OpenDB();
+        CStrPlace home(kPlaceName, L"", L"", CStrPlace::kNoId);
+        db.GetPlaces()->Insert(home);
+        CRegistrySettings::GetInstance()->SetDWORD(Settings::kLastPlace,
+                                                   static_cast<std::uint32_t>(home.GetKey()));
+    }
+    CDB db;
+};
+
 // One installed device for the whole run; boxes are answered without being shown.
 class BenchDevice {
 public:
@@ -51,12 +71,15 @@ public:
                   Resources::Get().Load(TVX_SOURCE_DIR "/resources");
         VornUtils::SetBoxHook(
             [](const std::wstring&, const std::wstring&, unsigned) { return VornUtils::kAnswerOk; });
+        if (m_ready)
+            m_database = std::make_unique<BenchDatabase>();
     }
     bool ready() const { return m_ready; }
 
 private:
     tvx_test::TempDevice m_device;
     bool m_ready = false;
+    std::unique_ptr<BenchDatabase> m_database;
 };
 
 BenchDevice& Device() {
@@ -110,6 +133,10 @@ void BM_FullRepaint(benchmark::State& state) {
     for (auto _ : state) {
         InvalidateRect(hwnd, nullptr, true);
         UpdateWindow(hwnd);
+    }
+    const CButtonOwnCurrentLocation* place = shown.window().GetPlaceButton();
+    if (place == nullptr || place->GetPlace().GetName() != BenchDatabase::kPlaceName) {
+        state.SkipWithError("the place button did not read the place");
     }
     state.counters["window_paints"] = benchmark::Counter(static_cast<double>(shown.window().paints - before),
                                                          benchmark::Counter::kAvgIterations);

@@ -1,5 +1,7 @@
 // Benchmark of the actions table against the same work done directly on SQLite: insert, read all, seek by
-// key and delete of 10,000 actions, each store in its own fresh file, one transaction per write in both.
+// key and delete, each store in its own fresh file, one transaction per write in both. On disk (2,000 rows:
+// each write waits for its fsync) and on tmpfs (10,000 rows: no fsync hides the cost). Each round swaps which
+// side goes first, so that neither gains from a warm cache or a calm disk.
 #include "data/DB.h"
 #include "data/TableActions.h"
 #include "platform/core/Clock.h"
@@ -8,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -15,16 +18,21 @@
 
 namespace {
 
-constexpr int kActions = 10'000;
+constexpr int kDiskActions = 2'000;
+constexpr int kTmpfsActions = 10'000;
+constexpr int kDiskRounds = 2;  // each fsync-bound round takes seconds
+constexpr int kTmpfsRounds = 6; // quick rounds: more of them steady the ratio
+constexpr const char* kTmpfs = "/dev/shm";
 
 double ElapsedMs(int64_t start) {
     return static_cast<double>(plat::QueryPerformanceCounter() - start) * 1000.0 /
            static_cast<double>(plat::QueryPerformanceFrequency());
 }
 
-std::filesystem::path FreshFolder() {
+std::filesystem::path FreshFolder(bool onTmpfs) {
     std::random_device seed;
-    auto folder = std::filesystem::temp_directory_path() / ("tvx-bench-" + std::to_string(seed()));
+    const std::filesystem::path parent = onTmpfs ? kTmpfs : std::filesystem::temp_directory_path();
+    auto folder = parent / ("tvx-bench-" + std::to_string(seed()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -136,7 +144,10 @@ private:
 
 // Both stores, empty, in a folder removed at the end.
 struct Stores {
-    Stores() : folder(FreshFolder()), db(folder / "tavren.db"), direct(folder / "direct.db") { db.OpenDB(); }
+    explicit Stores(bool onTmpfs)
+        : folder(FreshFolder(onTmpfs)), db(folder / "tavren.db"), direct(folder / "direct.db") {
+        db.OpenDB();
+    }
     ~Stores() {
         db.CloseDB();
         std::error_code ignored;
@@ -148,73 +159,110 @@ struct Stores {
     DirectStore direct;
 };
 
-// Times one step on both stores and reports both times and their ratio.
-template <class Tables, class Direct>
-void Step(benchmark::State& state, const std::string& name, Tables tables, Direct direct) {
-    int64_t start = plat::QueryPerformanceCounter();
-    tables();
-    const double tablesMs = ElapsedMs(start);
-    start = plat::QueryPerformanceCounter();
-    direct();
-    const double sqliteMs = ElapsedMs(start);
-    state.counters[name + "_tables_ms"] = tablesMs;
-    state.counters[name + "_sqlite_ms"] = sqliteMs;
-    state.counters[name + "_ratio"] = sqliteMs > 0 ? tablesMs / sqliteMs : 0;
-}
+// Each step's total time on both stores over the rounds.
+class Totals {
+public:
+    // Times one step on both stores, the tables first on even rounds and SQLite first on odd ones.
+    template <class Tables, class Direct>
+    void Step(int round, const std::string& name, Tables tables, Direct direct) {
+        if (round % 2 == 0) {
+            m_tablesMs[name] += Timed(tables);
+            m_sqliteMs[name] += Timed(direct);
+        } else {
+            m_sqliteMs[name] += Timed(direct);
+            m_tablesMs[name] += Timed(tables);
+        }
+    }
 
-// Insert, read all, seek by key and delete, in that order, over the same 10,000 rows.
+    void Report(benchmark::State& state, int rounds) const {
+        for (const auto& [name, tablesMs] : m_tablesMs) {
+            const double sqliteMs = m_sqliteMs.at(name);
+            state.counters[name + "_tables_ms"] = tablesMs / rounds;
+            state.counters[name + "_sqlite_ms"] = sqliteMs / rounds;
+            state.counters[name + "_ratio"] = sqliteMs > 0 ? tablesMs / sqliteMs : 0;
+        }
+    }
+
+private:
+    template <class Work> static double Timed(Work work) {
+        const int64_t start = plat::QueryPerformanceCounter();
+        work();
+        return ElapsedMs(start);
+    }
+
+    std::map<std::string, double> m_tablesMs;
+    std::map<std::string, double> m_sqliteMs;
+};
+
+// Insert, read all, seek by key and delete, in that order, over the same rows. Arguments: rows, and 1 for
+// tmpfs.
 void BM_Actions(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const bool onTmpfs = state.range(1) != 0;
+    Totals totals;
+    int round = 0;
     for (auto _ : state) {
-        Stores stores;
+        Stores stores(onTmpfs);
         CTableActions* actions = stores.db.GetActions();
-        Step(
-            state, "insert",
+        totals.Step(
+            round, "insert",
             [&] {
-                for (int i = 0; i < kActions; ++i) {
+                for (int i = 0; i < rows; ++i) {
                     CStrAction action = MakeAction(i);
                     actions->Insert(action);
                 }
             },
             [&] {
-                for (int i = 0; i < kActions; ++i) {
+                for (int i = 0; i < rows; ++i) {
                     stores.direct.insert(i);
                 }
             });
         actions->InvalidateCache();
-        Step(
-            state, "read_all", [&] { benchmark::DoNotOptimize(actions->GetAllRecords()->size()); },
+        totals.Step(
+            round, "read_all", [&] { benchmark::DoNotOptimize(actions->GetAllRecords()->size()); },
             [&] { benchmark::DoNotOptimize(stores.direct.readAll()); });
-        Step(
-            state, "seek",
+        totals.Step(
+            round, "seek",
             [&] {
-                for (int key = 0; key < kActions; ++key) {
+                for (int key = 0; key < rows; ++key) {
                     CStrAction action;
                     action.SetKey(key);
                     benchmark::DoNotOptimize(actions->GetOid(action));
                 }
             },
             [&] {
-                for (int key = 1; key <= kActions; ++key) {
+                for (int key = 1; key <= rows; ++key) {
                     benchmark::DoNotOptimize(stores.direct.seek(key));
                 }
             });
-        Step(
-            state, "delete",
+        totals.Step(
+            round, "delete",
             [&] {
-                for (int key = 0; key < kActions; ++key) {
+                for (int key = 0; key < rows; ++key) {
                     CStrAction action;
                     action.SetKey(key);
                     actions->DeleteRecord(action);
                 }
             },
             [&] {
-                for (int key = 1; key <= kActions; ++key) {
+                for (int key = 1; key <= rows; ++key) {
                     stores.direct.remove(key);
                 }
             });
+        ++round;
     }
+    totals.Report(state, round);
 }
 
-BENCHMARK(BM_Actions)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Actions)
+    ->ArgNames({"rows", "tmpfs"})
+    ->Args({kDiskActions, 0})
+    ->Iterations(kDiskRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Actions)
+    ->ArgNames({"rows", "tmpfs"})
+    ->Args({kTmpfsActions, 1})
+    ->Iterations(kTmpfsRounds)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

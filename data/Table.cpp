@@ -256,7 +256,9 @@ void CTable::InsertWithGivenKey(CStrBase& record, const std::vector<PropValue>& 
 void CTable::InsertWithAutoKey(CStrBase& record, const std::vector<PropValue>& values) {
     auto guard = Lock();
     DbVolume& volume = Volume();
-    const Oid oid = volume.writeProps(m_handle, 0, values);
+    // The key is the table's sort key, so the write hands back the number it gave without a read of the row.
+    std::int32_t key = 0;
+    const Oid oid = volume.writeProps(m_handle, 0, values, &key);
     if (oid == 0) {
         OnWriteError();
     }
@@ -264,16 +266,7 @@ void CTable::InsertWithAutoKey(CStrBase& record, const std::vector<PropValue>& v
     if (!volume.flush()) {
         TraceLog(kTraceError, L"Flush of the volume failed: %u", DbVolume::lastError());
     }
-    if (volume.seekToOid(m_handle, oid) != oid) {
-        throw CExceptionDB(Translated(L"ERROR INSERTING REGISTRY"));
-    }
-    const std::optional<std::vector<PropValue>> key = volume.readProps(m_handle, {GetKeyPropId()});
-    if (!key) {
-        OnReadError2();
-    }
-    if (!key->empty() && key->front().found && key->front().id == GetKeyPropId()) {
-        record.SetKey(key->front().intValue);
-    }
+    record.SetKey(key);
     InvalidateCache();
 }
 

@@ -75,7 +75,7 @@ protected:
 
     // Creates this table's database; a failure goes through OnCreateError.
     void CreateDatabase(const plat::db::DatabaseSpec& spec);
-    // Writes a new row, flushes, reads back the autonumber key into the record and invalidates the cache.
+    // Writes a new row, flushes, keeps the autonumber key it got in the record and invalidates the cache.
     void InsertWithAutoKey(CStrBase& record, const std::vector<plat::db::PropValue>& values);
     // Writes a new row whose key the caller gave; invalidates the cache.
     void InsertWithGivenKey(CStrBase& record, const std::vector<plat::db::PropValue>& values);

@@ -11,6 +11,7 @@
 #include "data/XmlDataNames.h"
 #include "data/XmlImportReader.h"
 #include "foundation/ExceptionDB.h"
+#include "platform/core/Text.h"
 #include "platform/xml/XmlDocument.h"
 
 #include <algorithm>
@@ -25,32 +26,33 @@ using namespace XmlDataNames;
 
 namespace {
 
+// The writers below fill new elements only, so each attribute is appended without a look for an old one.
 void ExportAction(const CStrAction& action, plat::xml::XmlNode& element) {
-    element.setAttribute(kId, action.GetId());
-    element.setAttribute(kType, action.GetType());
+    element.appendAttribute(kId, action.GetId());
+    element.appendAttribute(kType, action.GetType());
     const int intOps[] = {action.GetIntOp1(), action.GetIntOp2(), action.GetIntOp3()};
     for (int i = 0; i < 3; ++i) {
-        element.setAttribute(kIntOps[i], intOps[i]);
+        element.appendAttribute(kIntOps[i], intOps[i]);
     }
     const std::wstring* textOps[] = {&action.GetSzOp1(), &action.GetSzOp2(), &action.GetSzOp3()};
     for (int i = 0; i < 3; ++i) {
-        element.setAttribute(kTextOps[i], *textOps[i]);
+        element.appendAttribute(kTextOps[i], *textOps[i]);
     }
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
     for (int operand = 0; operand < kTimeOperands; ++operand) {
         for (int part = 0; part < kTimePartCount; ++part) {
-            element.setAttribute(TimeAttribute(operand + 1, kTimeParts[part]),
-                                 static_cast<std::int64_t>(TimePart(times[operand], part)));
+            element.appendAttribute(TimeAttribute(operand + 1, part),
+                                    static_cast<std::int64_t>(TimePart(times[operand], part)));
         }
     }
 }
 
 void ExportPeriod(const CStrPeriod& period, plat::xml::XmlNode& schedule) {
-    schedule.setAttribute(kName, period.GetName());
-    schedule.setAttribute(kBeginHour, static_cast<std::int64_t>(period.GetBegin().hour));
-    schedule.setAttribute(kBeginMinute, static_cast<std::int64_t>(period.GetBegin().minute));
-    schedule.setAttribute(kEndHour, static_cast<std::int64_t>(period.GetEnd().hour));
-    schedule.setAttribute(kEndMinute, static_cast<std::int64_t>(period.GetEnd().minute));
+    schedule.appendAttribute(kName, period.GetName());
+    schedule.appendAttribute(kBeginHour, static_cast<std::int64_t>(period.GetBegin().hour));
+    schedule.appendAttribute(kBeginMinute, static_cast<std::int64_t>(period.GetBegin().minute));
+    schedule.appendAttribute(kEndHour, static_cast<std::int64_t>(period.GetEnd().hour));
+    schedule.appendAttribute(kEndMinute, static_cast<std::int64_t>(period.GetEnd().minute));
 }
 
 // Every row below the places, read once and grouped by owner in the tables' own order, so that an export
@@ -68,10 +70,10 @@ public:
 
     void WritePlaceChildren(int placeId, plat::xml::XmlNode& element) const {
         for (const CStrCell* cell : Of(m_cellsOf, placeId)) {
-            element.appendChild(kCell).setAttribute(kId, cell->GetValue());
+            element.appendChild(kCell).appendAttribute(kId, cell->GetValue());
         }
         for (const CStrLAC* lac : Of(m_lacsOf, placeId)) {
-            element.appendChild(kLac).setAttribute(kId, lac->GetValue());
+            element.appendChild(kLac).appendAttribute(kId, lac->GetValue());
         }
         for (const CStrPeriod* period : Of(m_periodsOf, placeId)) {
             plat::xml::XmlNode schedule = element.appendChild(kSchedule);
@@ -114,21 +116,24 @@ private:
 
 CXmlDataFile::CXmlDataFile(CDB& db, std::filesystem::path file) : m_db(db), m_file(std::move(file)) {}
 
-std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
+namespace {
+
+// The reading rule for wide text and for ASCII text alike.
+template <class Char> std::optional<int> ParseDecimal(std::basic_string_view<Char> text) {
     std::size_t i = 0;
     while (i < text.size() && std::iswspace(static_cast<wint_t>(text[i]))) {
         ++i;
     }
     bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
         ++i;
     }
     // Accumulated negative, so that the smallest int reads without overflow on the way.
     std::int64_t value = 0;
     constexpr std::int64_t kLowest = std::numeric_limits<int>::min();
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 - (text[i] - L'0');
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 - (text[i] - '0');
         if (value < kLowest) {
             return std::nullopt;
         }
@@ -139,6 +144,18 @@ std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
     return static_cast<int>(negative ? value : -value);
 }
 
+} // namespace
+
+std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
+    return ParseDecimal(std::wstring_view(text));
+}
+
+std::optional<int> CXmlDataFile::ParseNumber(std::string_view utf8) {
+    // Beyond ASCII a blank may be any of the wide ones: read it as the wide text it is.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? ParseDecimal(utf8) : ParseNumber(plat::Utf8ToWide(utf8));
+}
+
 bool CXmlDataFile::Export() {
     std::lock_guard guard(m_db.GetLock());
     const ExportRows rows(m_db);
@@ -147,10 +164,10 @@ bool CXmlDataFile::Export() {
     for (const CStrPlace& place : m_db.GetPlaces()->CopyAllRecords()) {
         plat::xml::XmlNode element = root.appendChild(kPlace);
         // The attributes CStrPlace::ExportXML writes, with the rows below it from the one reading above.
-        element.setAttribute(kName, place.GetName());
-        element.setAttribute(kDescription, place.GetDescription());
-        element.setAttribute(kImage, place.GetImage());
-        element.setAttribute(kId, place.GetKey());
+        element.appendAttribute(kName, place.GetName());
+        element.appendAttribute(kDescription, place.GetDescription());
+        element.appendAttribute(kImage, place.GetImage());
+        element.appendAttribute(kId, place.GetKey());
         rows.WritePlaceChildren(place.GetKey(), element);
     }
     return document.save(m_file);

@@ -34,6 +34,8 @@ public:
     // Decimal as the file writes it, read leniently: leading blanks, a sign, the leading digits; none gives
     // 0. Nullopt for a number beyond 32 bits.
     static std::optional<int> ParseNumber(const std::wstring& text);
+    // The same from UTF-8 text.
+    static std::optional<int> ParseNumber(std::string_view utf8);
 
 private:
     void Store(std::vector<CXmlImportPlace>& places);

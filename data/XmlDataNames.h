@@ -30,9 +30,24 @@ constexpr const wchar_t* kTimeParts[] = {L"year", L"month", L"day", L"hour", L"m
 constexpr int kTimeOperands = 3;
 constexpr int kTimePartCount = 6;
 
-// "arg_time_<operand>_<part>", operand from 1.
-inline std::wstring TimeAttribute(int operand, const wchar_t* part) {
-    return L"arg_time_" + std::to_wstring(operand) + L"_" + part;
+// "arg_time_<operand>_<part>", operand from 1, part in kTimeParts order; written out once, as every action
+// reads and writes all eighteen.
+constexpr const wchar_t* kTimeAttributes[kTimeOperands][kTimePartCount] = {
+    {L"arg_time_1_year", L"arg_time_1_month", L"arg_time_1_day", L"arg_time_1_hour", L"arg_time_1_minute",
+     L"arg_time_1_second"},
+    {L"arg_time_2_year", L"arg_time_2_month", L"arg_time_2_day", L"arg_time_2_hour", L"arg_time_2_minute",
+     L"arg_time_2_second"},
+    {L"arg_time_3_year", L"arg_time_3_month", L"arg_time_3_day", L"arg_time_3_hour", L"arg_time_3_minute",
+     L"arg_time_3_second"},
+};
+
+inline const wchar_t* TimeAttribute(int operand, int part) {
+    return kTimeAttributes[operand - 1][part];
+}
+
+// The name of any part of an operand, as an error text shows it ("arg_time_2_*").
+inline std::wstring AnyTimeAttribute(int operand) {
+    return L"arg_time_" + std::wstring(1, static_cast<wchar_t>(L'0' + operand)) + L"_*";
 }
 
 // The written parts of a time, in kTimeParts order.

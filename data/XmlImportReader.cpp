@@ -25,8 +25,8 @@ constexpr int kLargestTimePart = 0xFFFF;
 constexpr int kAbsent = -1;              // below every range that Ranged checks here
 constexpr std::size_t kQuotedChars = 24; // enough of a bad value to recognise it in the file
 
-[[noreturn]] void Refuse(const std::wstring& where, const std::wstring& problem) {
-    throw CExceptionDB(L"%s: %s", where, problem);
+[[noreturn]] void Refuse(const CXmlImportWhere& where, const std::wstring& problem) {
+    throw CExceptionDB(L"%s: %s", where.Text(), problem);
 }
 
 std::wstring Quoted(const wchar_t* attribute, const std::wstring& text) {
@@ -36,20 +36,21 @@ std::wstring Quoted(const wchar_t* attribute, const std::wstring& text) {
 
 // The attribute read as the file's decimals, absent as nullopt; a number beyond 32 bits refuses the file.
 std::optional<int> Number(const plat::xml::XmlNode& element, const wchar_t* attribute,
-                          const std::wstring& where) {
-    const std::optional<std::wstring> text = element.getAttribute(attribute);
+                          const CXmlImportWhere& where) {
+    // Read in the parser's UTF-8: most attributes are numbers, and no wide copy of them is needed.
+    const std::optional<std::string_view> text = element.getAttributeUtf8(attribute);
     if (!text) {
         return std::nullopt;
     }
     const std::optional<int> value = CXmlDataFile::ParseNumber(*text);
     if (!value) {
-        Refuse(where, Quoted(attribute, *text) + L", too large a number");
+        Refuse(where, Quoted(attribute, *element.getAttribute(attribute)) + L", too large a number");
     }
     return value;
 }
 
 // An attribute that must lie in [low, high]; absent gives `absent`.
-int Ranged(const plat::xml::XmlNode& element, const wchar_t* attribute, const std::wstring& where, int low,
+int Ranged(const plat::xml::XmlNode& element, const wchar_t* attribute, const CXmlImportWhere& where, int low,
            int high, int absent) {
     const std::optional<int> value = Number(element, attribute, where);
     if (!value) {
@@ -72,16 +73,13 @@ bool IsWeekdayMask(int value) {
            digits.find_first_not_of(L"01") == std::wstring::npos;
 }
 
-// "schedule 2": the second element of that name in its parent, as a reader of the file counts.
-std::wstring Nth(const wchar_t* name, int index) {
-    return name + (L" " + std::to_wstring(index));
-}
-
-std::wstring Child(const std::wstring& where, const wchar_t* name, int index) {
-    return where + L", " + Nth(name, index);
-}
-
 } // namespace
+
+// "place 3, schedule 2": each step the n-th element of its name in its parent.
+std::wstring CXmlImportWhere::Text() const {
+    std::wstring step = name + (L" " + std::to_wstring(index));
+    return parent != nullptr ? parent->Text() + L", " + step : step;
+}
 
 CXmlImportReader::CXmlImportReader(CDB& db) {
     for (const CStrCell& cell : db.GetCells()->CopyAllRecords()) {
@@ -98,13 +96,13 @@ std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& ro
     // The root's name is not checked: any document element holds the places.
     for (const plat::xml::XmlNode& child : root.childElements()) {
         if (child.name() == kPlace) {
-            ReadPlace(child, Nth(kPlace, ++index), places);
+            ReadPlace(child, {nullptr, kPlace, ++index}, places);
         }
     }
     return places;
 }
 
-void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const std::wstring& where,
+void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
                                  std::vector<CXmlImportPlace>& places) {
     const std::optional<int> id = Number(element, kId, where);
     // A place without an id is not stored, and neither is what it holds: rows under no place would only
@@ -131,17 +129,17 @@ void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const std::w
     for (const plat::xml::XmlNode& child : element.childElements()) {
         const std::wstring name = child.name();
         if (name == kCell) {
-            imported.cells.push_back(ReadLocation(child, Child(where, kCell, ++cells), m_cells));
+            imported.cells.push_back(ReadLocation(child, {&where, kCell, ++cells}, m_cells));
         } else if (name == kLac) {
-            imported.lacs.push_back(ReadLocation(child, Child(where, kLac, ++lacs), m_lacs));
+            imported.lacs.push_back(ReadLocation(child, {&where, kLac, ++lacs}, m_lacs));
         } else if (name == kSchedule) {
-            imported.periods.push_back(ReadPeriod(child, Child(where, kSchedule, ++schedules)));
+            imported.periods.push_back(ReadPeriod(child, {&where, kSchedule, ++schedules}));
         }
     }
     places.push_back(std::move(imported));
 }
 
-int CXmlImportReader::ReadLocation(const plat::xml::XmlNode& element, const std::wstring& where,
+int CXmlImportReader::ReadLocation(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
                                    std::set<int>& taken) {
     const std::optional<int> value = Number(element, kId, where);
     if (!value || *value <= 0) {
@@ -155,7 +153,8 @@ int CXmlImportReader::ReadLocation(const plat::xml::XmlNode& element, const std:
     return *value;
 }
 
-CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element, const std::wstring& where) {
+CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
+                                              const CXmlImportWhere& where) {
     CXmlImportPeriod imported;
     CStrPeriod& period = imported.period;
     if (auto name = element.getAttribute(kName)) {
@@ -172,13 +171,13 @@ CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
     int actions = 0;
     for (const plat::xml::XmlNode& child : element.childElements()) {
         if (child.name() == kAction) {
-            imported.actions.push_back(ReadAction(child, Child(where, kAction, ++actions)));
+            imported.actions.push_back(ReadAction(child, {&where, kAction, ++actions}));
         }
     }
     return imported;
 }
 
-CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const std::wstring& where) {
+CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where) {
     CStrAction action;
     action.Clear();
     if (auto kind = Number(element, kId, where)) {
@@ -213,15 +212,15 @@ CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
     for (int operand = 0; operand < kTimeOperands; ++operand) {
         for (int part = 0; part < kTimePartCount; ++part) {
-            const std::wstring attribute = TimeAttribute(operand + 1, kTimeParts[part]);
-            const int value = Ranged(element, attribute.c_str(), where, 0, kLargestTimePart, kAbsent);
+            const int value =
+                Ranged(element, TimeAttribute(operand + 1, part), where, 0, kLargestTimePart, kAbsent);
             if (value != kAbsent) {
                 TimePart(times[operand], part) = static_cast<std::uint16_t>(value);
             }
         }
         // The store keeps times as file times: one that does not convert would come back as another.
         if (!plat::IsValidSystemTime(times[operand])) {
-            Refuse(where, L"\"" + TimeAttribute(operand + 1, L"*") + L"\" make no valid date and time");
+            Refuse(where, L"\"" + AnyTimeAttribute(operand + 1) + L"\" make no valid date and time");
         }
     }
     action.SetStOp1(times[0]);

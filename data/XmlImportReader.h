@@ -31,6 +31,16 @@ struct CXmlImportPlace {
     std::vector<CXmlImportPeriod> periods;
 };
 
+// Where an element is in the file, as a reader of it counts ("place 3, schedule 2"): put into words only
+// for an error text, as nearly every element reads without one.
+struct CXmlImportWhere {
+    const CXmlImportWhere* parent = nullptr;
+    const wchar_t* name = nullptr;
+    int index = 0;
+
+    std::wstring Text() const;
+};
+
 class CXmlImportReader {
 public:
     // The cells and LACs the tables hold already: the file may not bring them again.
@@ -40,11 +50,11 @@ public:
     std::vector<CXmlImportPlace> Read(const plat::xml::XmlNode& root);
 
 private:
-    void ReadPlace(const plat::xml::XmlNode& element, const std::wstring& where,
+    void ReadPlace(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
                    std::vector<CXmlImportPlace>& places);
-    int ReadLocation(const plat::xml::XmlNode& element, const std::wstring& where, std::set<int>& taken);
-    CXmlImportPeriod ReadPeriod(const plat::xml::XmlNode& element, const std::wstring& where);
-    CStrAction ReadAction(const plat::xml::XmlNode& element, const std::wstring& where);
+    int ReadLocation(const plat::xml::XmlNode& element, const CXmlImportWhere& where, std::set<int>& taken);
+    CXmlImportPeriod ReadPeriod(const plat::xml::XmlNode& element, const CXmlImportWhere& where);
+    CStrAction ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where);
 
     std::set<int> m_cells; // held by the table or met earlier in the file
     std::set<int> m_lacs;

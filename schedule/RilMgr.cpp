@@ -3,8 +3,10 @@
 #include "schedule/RilMgr.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "data/DB.h"
 #include "data/StrCell.h"
@@ -33,6 +35,9 @@ std::atomic<CRilMgr*> s_instance{nullptr};
 
 std::mutex s_indicatorLock;
 CRilMgr::IndicatorHook s_indicatorHook; // guarded by s_indicatorLock
+// The threads inside a call of the hook, so that replacing it can wait for them. Guarded by s_indicatorLock.
+std::vector<plat::ThreadId> s_indicatorCalls;
+std::condition_variable s_indicatorCallEnded;
 
 // The 32-bit word at offset of a record of size bytes; false when the record is too short for it.
 template <class Word> bool ReadWord(const void* data, uint32_t size, size_t offset, Word& word) {
@@ -48,11 +53,26 @@ int CapPercent(int percent) {
 
 void RefreshIndicator(CRilMgr::Indicator indicator) {
     CRilMgr::IndicatorHook hook;
+    const plat::ThreadId self = plat::CurrentThreadId();
     {
         std::lock_guard lock(s_indicatorLock);
+        if (!s_indicatorHook)
+            return;
         hook = s_indicatorHook;
+        s_indicatorCalls.push_back(self);
     }
-    if (hook && AppHooks::HasMainWindow())
+    // Called outside the lock: the hook may take the window's own locks.
+    struct CallEnd {
+        plat::ThreadId self;
+        ~CallEnd() {
+            {
+                std::lock_guard lock(s_indicatorLock);
+                s_indicatorCalls.erase(std::find(s_indicatorCalls.begin(), s_indicatorCalls.end(), self));
+            }
+            s_indicatorCallEnded.notify_all();
+        }
+    } callEnd{self};
+    if (AppHooks::HasMainWindow())
         hook(indicator);
 }
 
@@ -76,8 +96,15 @@ CRilMgr* CRilMgr::GetInstance() {
 }
 
 void CRilMgr::SetIndicatorHook(IndicatorHook hook) {
-    std::lock_guard lock(s_indicatorLock);
+    std::unique_lock lock(s_indicatorLock);
     s_indicatorHook = std::move(hook);
+    // The old hook's owner may go once this returns: wait for its calls on other threads to end (one
+    // from inside the hook on this thread would wait for itself).
+    const plat::ThreadId self = plat::CurrentThreadId();
+    s_indicatorCallEnded.wait(lock, [self] {
+        return std::all_of(s_indicatorCalls.begin(), s_indicatorCalls.end(),
+                           [self](plat::ThreadId caller) { return caller == self; });
+    });
 }
 
 void CRilMgr::Initialize() {
@@ -202,6 +229,9 @@ void CRilMgr::OnRilResult(uint32_t code, int32_t commandId, const void* data, ui
     }
     if (cellTower)
         ++m_cellTowerReplies;
+    // No coverage: the cell is lost, which is recorded like a move.
+    if (cellTower && code == plat::kRilResultNoCoverage)
+        OnLocation(0, 0);
     // A failure carries no record: it is neither a location nor a level.
     if (code != plat::kRilResultOk)
         return;
@@ -230,6 +260,11 @@ void CRilMgr::OnRilNotify(uint32_t code, const void* data, uint32_t size) {
             OnLocation(static_cast<int>(cellId), static_cast<int>(lac));
     } else if (code == plat::kRilNotifySignalQuality && data != nullptr) {
         StoreSignal(SignalQualityToPercent(data, size));
+    } else if (code == plat::kRilNotifyRegistrationStatus) {
+        // The network is lost: recorded like a move, so the log and the place show it.
+        uint32_t status = 0;
+        if (ReadWord(data, size, 0, status) && status == kRegistrationSearching)
+            OnLocation(0, 0);
     }
 }
 

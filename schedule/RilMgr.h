@@ -54,6 +54,8 @@ public:
     static constexpr int kMaxPercent = 100;
     // The signal level of a record that gives no percentage.
     static constexpr int kSignalUnknown = -1;
+    // The radio's registration status while it looks for a network: the cell is lost.
+    static constexpr uint32_t kRegistrationSearching = 4;
 
     // What the main window repaints after a change: everything, the battery strip or the signal strip.
     enum class Indicator { MainWindow, Battery, Signal };
@@ -66,7 +68,8 @@ public:
     ~CRilMgr() override;
 
     static CRilMgr* GetInstance();
-    // The main window installs what invalidates it and its strips; empty: nothing to repaint.
+    // The main window installs what invalidates it and its strips; empty: nothing to repaint. Waits for
+    // calls of the previous hook in progress on other threads, so its owner may go once this returns.
     static void SetIndicatorHook(IndicatorHook hook);
 
     void Initialize() override;

@@ -19,6 +19,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/notify/ProgramGuard.h"
 #include "platform/ui/RemoteInput.h"
 #include "platform/ui/ScreenRequests.h"
 #include "platform/ui/Windowing.h"
@@ -136,6 +137,8 @@ void CApp::InstallHooks() {
 
 void CApp::Restart() {
     RegisterRestartNotification();
+    // The notification starts it again; the run guard must not take this end for a death.
+    plat::ProgramGuard::DisarmForExit();
     plat::ExitProcessNow(0);
 }
 
@@ -320,8 +323,9 @@ void CApp::RequestRestart() {
     {
         std::lock_guard lock(s_mainWindowLock);
         if (s_mainWindow) {
-            // A plain close: the main window applies its usual rule to it.
-            s_mainWindow->SetExitFlag(false);
+            // The program's own restart: closed whatever "allow_windows_close_tvx" says, so a faulted run
+            // does not go on.
+            s_mainWindow->SetRestartFlag();
             handle = s_mainWindow->GetHandle();
         }
     }

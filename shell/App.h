@@ -13,13 +13,11 @@
 #include "platform/instance/InstanceServer.h"
 #include "platform/ui/RemotePluginWindows.h"
 #include "platform/ui/WindowTypes.h"
+#include "windows/HInstance.h"
 
 class CWindowMain;
 class INotify;
 class CRegistrySettings;
-
-// The module instance the entry is given; stored and handed on, never interpreted.
-using HINSTANCE = std::uintptr_t;
 
 class CApp {
 public:
@@ -73,7 +71,8 @@ public:
     const std::wstring& GetCommandLine() const { return m_commandLine; }
     int GetShowCommand() const { return m_showCommand; }
 
-    // Sets the restart flag and asks the main window to close as a plain close (any thread).
+    // Sets the restart flag and has the main window close, whatever "allow_windows_close_tvx" says (any
+    // thread).
     static void RequestRestart();
     // The timed notification that starts this program with an empty command line 10 s from now.
     static void RegisterRestartNotification();
@@ -123,5 +122,5 @@ private:
 };
 
 // Asks for a restart: the program closes and starts again 10 s after it has ended. Any thread; does not
-// wait. The flag is never cleared, so a close the main window refuses restarts at the next exit.
+// wait. The flag is never cleared: asked for during shutdown, the restart still follows the exit.
 void RequestRestart();

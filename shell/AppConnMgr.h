@@ -8,11 +8,13 @@
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
 #include "managers/BacklightMgr.h"
+#include "managers/BandMgr.h"
 #include "managers/BeamMgr.h"
 #include "managers/CallForwardMgr.h"
 #include "managers/CpuMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
+#include "managers/WifiOssVcsMgr.h"
 #include "platform/applets/BacklightApplet.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
@@ -35,6 +37,8 @@ public:
     CStateBroker& GetBroker() { return m_broker; }
     CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
+    CWifiOssVcsMgr& GetWifiMgr() { return *m_wifiMgr; }
+    CBandMgr& GetBandMgr() { return m_bandMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -50,12 +54,12 @@ private:
     std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                  // 2. the volume is mounted by InitGUI
     // 3. Bluetooth manager (CBTMgr)
-    CMessageMgr m_messageMgr;   // 4.
-    CCpuMgr m_cpuMgr;           // 5.
-    CMobilePhoneMgr m_phoneMgr; // 6.
-    // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
+    CMessageMgr m_messageMgr;                  // 4.
+    CCpuMgr m_cpuMgr;                          // 5.
+    CMobilePhoneMgr m_phoneMgr;                // 6.
+    std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
     // 8. data-connections manager (CConnectionsMgr)
-    // 9. radio-band manager (CBandMgr)
+    CBandMgr m_bandMgr; // 9.
     // 10. ringer manager (CSpeakerMgr)
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.

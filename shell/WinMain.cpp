@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "foundation/AppHooks.h"
 #include "foundation/BaseException.h"
 #include "foundation/EventLogMgr.h"
+#include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "foundation/WorkerThread.h"
 #include "platform/core/Event.h"
@@ -18,6 +20,8 @@
 #include "platform/core/Text.h"
 #include "platform/install/Installer.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/notify/ProgramGuard.h"
+#include "platform/notify/UserNotifications.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/RemoteInput.h"
 #include "platform/ui/Screen.h"
@@ -30,6 +34,8 @@
 namespace {
 
 constexpr int kExitNoInstance = 1;
+constexpr const wchar_t* kAbnormalEndResume = L"EVENT_LOG_MGR_ABNORMAL_END_RESUME";
+constexpr const wchar_t* kAbnormalEndDescription = L"EVENT_LOG_MGR_ABNORMAL_END_DESCRIPTION";
 
 plat::ui::ScreenOptions& DisplayOptions() {
     static plat::ui::ScreenOptions s_options;
@@ -182,6 +188,27 @@ int RunApplication(std::unique_ptr<plat::InstanceServer> server, HINSTANCE insta
     return result;
 }
 
+// A resident run is watched by the notification launcher, which starts the program again should it die;
+// a run after such a death says so in the event log. A screenshot run is not resident.
+std::unique_ptr<plat::ProgramGuard> GuardResidentRun() {
+    if (!DisplayOptions().screenshot.empty())
+        return nullptr;
+    plat::ProgramGuard::LastRun lastRun;
+    std::string error;
+    std::unique_ptr<plat::ProgramGuard> guard = plat::ProgramGuard::Arm(lastRun, error);
+    if (!guard) {
+        VornUtils::LogLine(kTraceWarning,
+                           L"A crash will not restart the program: " + plat::Utf8ToWide(error));
+        return nullptr;
+    }
+    if (lastRun == plat::ProgramGuard::LastRun::Died)
+        CEventLogMgr::AddEvent(CMgr::kCategoryStart, kSeverityInfo,
+                               CTranslator::GetInstance()->GetText(kAbnormalEndResume),
+                               CTranslator::GetInstance()->GetText(kAbnormalEndDescription));
+    plat::EnsureLauncherRunning();
+    return guard;
+}
+
 void FinishRun() {
     DeleteCachedImages();
     CEventLogMgr::GetInstance()->Clear();
@@ -215,6 +242,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, const wchar_t* comma
         return kExitNoDisplay;
     }
     InstallOnFreshDevice();
+    const std::unique_ptr<plat::ProgramGuard> guard = GuardResidentRun();
     const int result =
         RunApplication(std::move(claim.server), instance, previousInstance, commandLine, showCommand);
     FinishRun();

@@ -22,15 +22,16 @@
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
+#include "shell/App.h"
 #include "shell/AppMessages.h"
-#include "shell/ButtonBT.h"
-#include "shell/ButtonBand.h"
-#include "shell/ButtonConnections.h"
-#include "shell/ButtonOwnCurrentLocation.h"
-#include "shell/ButtonPhone.h"
-#include "shell/ButtonSpeaker.h"
-#include "shell/ButtonWifi.h"
 #include "skin/ImageCache.h"
+#include "windows/ButtonBT.h"
+#include "windows/ButtonBand.h"
+#include "windows/ButtonConnections.h"
+#include "windows/ButtonOwnCurrentLocation.h"
+#include "windows/ButtonPhone.h"
+#include "windows/ButtonSpeaker.h"
+#include "windows/ButtonWifi.h"
 
 using namespace plat::ui;
 
@@ -463,10 +464,14 @@ void CWindowMain::ApplyScreen(int width, int height) {
         m_buttonWidth = high ? kLargeButtonWidth : kSmallButtonWidth;
         m_buttonHeight = high ? kLargeButtonHeight : kSmallButtonHeight;
     } else {
-        // A square screen keeps the resolution mode it had.
         m_orientation = kOrientationSquare;
-        m_buttonWidth = kSmallButtonWidth;
-        m_buttonHeight = kSmallButtonHeight;
+        // The square skin is drawn for 240x240; a larger square screen reads it scaled, and its buttons
+        // and margins follow. A small one keeps the resolution mode it had.
+        const int scale = CSkinXML::SkinScale(width, height);
+        if (scale > 1)
+            m_resolutionMode = kResolutionHigh;
+        m_buttonWidth = kSmallButtonWidth * scale;
+        m_buttonHeight = kSmallButtonHeight * scale;
     }
 }
 
@@ -495,19 +500,20 @@ LRESULT CWindowMain::OnCloseApp(HWND hwnd) {
 }
 
 LRESULT CWindowMain::OnExit(HWND hwnd) {
-    m_exitFlag = 1;
+    m_exitFlag = kCloseExit;
     if (!PostMessage(hwnd, WM_CLOSE, 0, 0)) {
-        m_exitFlag = 0;
+        m_exitFlag = kClosePlain;
         TraceLog(kTraceError, L"CWindowMain::OnExit: no se pudo pedir el cierre");
     }
     return 0;
 }
 
 LRESULT CWindowMain::OnClose(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    const bool exitAsked = m_exitFlag != 0;
-    m_exitFlag = 0;
+    const int kind = m_exitFlag.exchange(kClosePlain);
     bool close = false;
-    if (exitAsked) {
+    if (kind == kCloseRestart) {
+        close = true;
+    } else if (kind == kCloseExit) {
         close = AskQuestion(Translate(L"MAIN_PANEL_CONFIRM_CLOSE")) == VornUtils::kAnswerYes;
     } else {
         close = CRegistrySettings::GetInstance()->GetDWORD(Settings::kAllowWindowsCloseTvx) != 0;
@@ -675,8 +681,10 @@ LRESULT CWindowMain::OnInitMenuPopup(HWND, UINT, WPARAM wParam, LPARAM) {
     auto* location = dynamic_cast<CRilMgr*>(CMgr::GetMgr(CMgr::kIdLocation));
     CScheduleEngine* engine = CScheduleEngine::Existing();
     const bool known = location && location->IsLocationKnown();
-    set(kAddPlace, !known);
-    set(kAssignPlace, !known);
+    // Without coverage (key 0) there is no location to add or assign.
+    const bool covered = location && location->GetLocationKey() != 0;
+    set(kAddPlace, covered && !known);
+    set(kAssignPlace, covered && !known);
     set(kSchedulePlace, known);
     bool periodNow = false;
     if (known && engine) {

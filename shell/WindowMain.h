@@ -16,13 +16,13 @@
 #include "foundation/OwnNotifications.h"
 #include "platform/core/SystemTime.h"
 #include "platform/ui/Menu.h"
-#include "shell/BaseWindow.h"
-#include "shell/HelpSupport.h"
 #include "skin/BarBatteryConfigXML.h"
 #include "skin/BarSignalConfigXML.h"
 #include "skin/SkinPositionFont.h"
 #include "skin/SkinRect.h"
 #include "skin/SkinXML.h"
+#include "windows/BaseWindow.h"
+#include "windows/HelpSupport.h"
 
 class CButtonOwnDrawImage;
 class CMgr;
@@ -84,7 +84,9 @@ public:
     // Any thread: runs work later on the GUI thread, without waiting for it.
     void RunOnGuiThread(std::function<void()> work);
     // Any thread: a plain close (false) or the user's Exit (true) is what the next WM_CLOSE answers.
-    void SetExitFlag(bool exit) { m_exitFlag = exit ? 1 : 0; }
+    void SetExitFlag(bool exit) { m_exitFlag = exit ? kCloseExit : kClosePlain; }
+    // Any thread: the next WM_CLOSE is the program's own restart, which neither asks nor can be refused.
+    void SetRestartFlag() { m_exitFlag = kCloseRestart; }
     // GUI thread: the window and its buttons stop listening to their managers (at shutdown, before the
     // schedule engine their painting asks goes).
     void StopListening();
@@ -128,6 +130,11 @@ public:
     plat::ui::RECT GetBatteryBarRect() const;
     plat::ui::RECT GetSignalBarRect() const;
     plat::ui::RECT GetDebugRect() const;
+    // The top text's box and the place text's area as last painted (empty when not painted), and where
+    // the background goes.
+    plat::ui::RECT GetTopTextRect() const;
+    plat::ui::RECT GetPlaceTextRect() const;
+    plat::ui::RECT GetBackgroundRect() const;
     const CBarBatteryConfigXML& GetBatteryBar() const { return m_batteryBar; }
     const CBarSignalConfigXML& GetSignalBar() const { return m_signalBar; }
     // How many times the skin was loaded (start and each change of orientation).
@@ -199,7 +206,12 @@ private:
     plat::ui::HBITMAP m_backgroundBitmap;  // owned by the image cache
     plat::ui::HBITMAP m_batteryIconBitmap; // owned by the image cache
     plat::ui::HBITMAP m_signalIconBitmap;  // owned by the image cache
-    std::atomic<int> m_exitFlag{0};
+    // What the next WM_CLOSE is: a close from outside (the setting rules), the user's Exit (asked) or a
+    // restart the program asked for.
+    static constexpr int kClosePlain = 0;
+    static constexpr int kCloseExit = 1;
+    static constexpr int kCloseRestart = 2;
+    std::atomic<int> m_exitFlag{kClosePlain};
     // Owned here, deleted once by the destructor after they stopped listening.
     std::array<CButtonOwnDrawImage*, 9> m_buttons{};
     std::array<CMgr*, 9> m_buttonManagers{};
@@ -211,11 +223,13 @@ private:
     std::mutex m_timerReceiversLock;
     std::vector<INotify*> m_timerReceivers; // guarded by m_timerReceiversLock
     mutable std::mutex m_rectsLock;
-    plat::ui::RECT m_batteryIconRect{}; // the five guarded by m_rectsLock
+    plat::ui::RECT m_batteryIconRect{}; // the seven guarded by m_rectsLock
     plat::ui::RECT m_signalIconRect{};
     plat::ui::RECT m_batteryBarRect{};
     plat::ui::RECT m_signalBarRect{};
     plat::ui::RECT m_debugRect{};
+    plat::ui::RECT m_topTextRect{};
+    plat::ui::RECT m_placeTextRect{};
     // Icon, bar and percentage text of each bar together, as last painted: what a level change
     // repaints. Guarded by m_rectsLock; empty before the first paint.
     plat::ui::RECT m_batteryStripRect{};

@@ -19,9 +19,9 @@
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
-#include "shell/ButtonDrawing.h"
-#include "shell/ButtonOwnCurrentLocation.h"
 #include "skin/ImageCache.h"
+#include "windows/ButtonDrawing.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 
 using namespace plat::ui;
 using button_drawing::DrawingObjects;
@@ -37,8 +37,6 @@ constexpr COLORREF kNoticeColour = RGB(255, 0, 0);
 
 // The texts across the window keep this far from both sides.
 constexpr int kTextSideMargin = 30;
-constexpr int kTopTextTop = 5;
-constexpr int kTopTextBottom = 40;
 constexpr int kPlaceTextHeight = 20;
 
 // The debug line sits right of the battery icon, on its bottom edge.
@@ -371,6 +369,10 @@ LRESULT CWindowMain::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
         placeText = PaintPlaceText(dc, m_downText, window, ClientBottomOf(hwnd, m_placeButton->GetHWND()),
                                    PlaceAndPeriodText(*m_placeButton), face);
     }
+    {
+        std::lock_guard lock(m_rectsLock);
+        m_placeTextRect = placeText;
+    }
     PaintNewVersionNotice(dc, placeText, face);
     SetBkMode(dc, previousMode);
     return 0;
@@ -418,10 +420,17 @@ void CWindowMain::DrawTopText(HDC dc) {
     RECT client;
     if (!GetClientRect(m_hwnd, client))
         return;
-    RECT band{kTextSideMargin, kTopTextTop, client.right - kTextSideMargin, kTopTextBottom};
-    DrawingObjects objects(dc);
-    objects.Select(MakeBoldFont(kLargeFontHeight), true);
-    DrawText(dc, m_topText, band, kCentred);
+    // Drawn as the focused button draws it, in its skin's box, so that a repaint leaves it as it was.
+    const auto focused = m_buttonMap.find(GetFocus());
+    auto* button = focused != m_buttonMap.end() ? dynamic_cast<CButtonOwnDrawImage*>(focused->second)
+                                                : static_cast<CButtonOwnDrawImage*>(m_placeButton);
+    RECT area{};
+    if (button != nullptr && !m_topText.empty()) {
+        button->PaintTopText(dc, client, m_topText);
+        area = button->TopTextArea(client);
+    }
+    std::lock_guard lock(m_rectsLock);
+    m_topTextRect = area;
 }
 
 void CWindowMain::InvalidateIndicator(int indicator) {
@@ -492,4 +501,18 @@ RECT CWindowMain::GetSignalBarRect() const {
 RECT CWindowMain::GetDebugRect() const {
     std::lock_guard lock(m_rectsLock);
     return m_debugRect;
+}
+
+RECT CWindowMain::GetTopTextRect() const {
+    std::lock_guard lock(m_rectsLock);
+    return m_topTextRect;
+}
+
+RECT CWindowMain::GetPlaceTextRect() const {
+    std::lock_guard lock(m_rectsLock);
+    return m_placeTextRect;
+}
+
+RECT CWindowMain::GetBackgroundRect() const {
+    return m_backgroundFile.empty() ? RECT{} : FromSkin(m_backgroundRect);
 }

@@ -2,7 +2,9 @@
 // orientation element, and the readers of positions, colours, fonts, images and text items.
 #include "skin/SkinXML.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -18,6 +20,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/notify/ProgramGuard.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 
@@ -25,6 +28,10 @@ namespace {
 
 constexpr int kQvgaShortSide = 240;
 constexpr int kQvgaLongSide = 320;
+// The side the square skins are drawn for; a square screen a whole multiple of it reads them scaled.
+constexpr int kSquareDesignSide = 240;
+// The attributes that hold a place or a size, in pixels.
+constexpr const wchar_t* kGeometryAttributes[] = {L"x", L"y", L"cx", L"cy", L"fontsize", L"width"};
 // The root path is formatted into a buffer of this many characters.
 constexpr std::size_t kRootPathChars = 200;
 
@@ -37,6 +44,24 @@ std::optional<std::wstring> Attribute(const plat::xml::XmlNode& element, const s
         return std::nullopt;
     }
     return element.getAttribute(name);
+}
+
+// Multiplies every place and size under the element; a negative value ("none") stays as it is.
+void ScaleGeometry(plat::xml::XmlNode element, int factor) {
+    for (const wchar_t* name : kGeometryAttributes) {
+        const std::optional<std::wstring> value = element.getAttribute(name);
+        if (!value) {
+            continue;
+        }
+        const long long number = CSkinXML::ParseNumber(*value);
+        if (number >= 0) {
+            element.setAttribute(name,
+                                 static_cast<std::int64_t>(std::min<long long>(number * factor, INT_MAX)));
+        }
+    }
+    for (const plat::xml::XmlNode& child : element.childElements()) {
+        ScaleGeometry(child, factor);
+    }
 }
 
 } // namespace
@@ -110,6 +135,14 @@ void CSkinXML::DetectScreen() {
     }
     m_orientation = ClassifyOrientation(width, height);
     m_resolution = ClassifyResolution(width, height);
+    m_scale = SkinScale(width, height);
+}
+
+int CSkinXML::SkinScale(int width, int height) {
+    if (ClassifyResolution(width, height) != kResolutionSquare || width < 2 * kSquareDesignSide) {
+        return 1;
+    }
+    return width / kSquareDesignSide;
 }
 
 std::wstring CSkinXML::SkinFilePhonePath() {
@@ -128,7 +161,9 @@ void CSkinXML::GetThemeDirectory(std::wstring& path) {
 
 void CSkinXML::EndWithBox(const std::wstring& key, const std::wstring& path) {
     VornUtils::ErrorBox(0, CTranslator::GetInstance()->GetText(key), path);
-    // Nothing else of the program is up yet, and without a skin nothing can be shown: leave at once.
+    // Nothing else of the program is up yet, and without a skin nothing can be shown: leave at once, and
+    // stay gone (starting again would only end here again).
+    plat::ProgramGuard::DisarmForExit();
     plat::ExitProcessNow(0);
 }
 
@@ -148,6 +183,9 @@ void CSkinXML::Load() {
             EndWithBox(kErrorReadingSkin, phonePath);
         }
         m_document = std::move(document);
+        if (m_scale > 1) {
+            ScaleGeometry(GetRootElement(), m_scale);
+        }
     } catch (const std::exception& fault) {
         TraceLog(kTraceError, L"CSkinXML::Load: %s: %s", phonePath, plat::Utf8ToWide(fault.what()));
         EndWithBox(kErrorReadingSkin, phonePath);

@@ -67,6 +67,11 @@ public:
     // The classes of a screen of this size (what DetectScreen does with the screen's own size).
     static int ClassifyResolution(int width, int height);
     static int ClassifyOrientation(int width, int height);
+    // How many times the skin's places and sizes are taken on a screen of this size: the square skins
+    // are drawn for 240x240, and a square screen of twice that (or more) reads them scaled by the whole
+    // factor. 1 everywhere else.
+    static int SkinScale(int width, int height);
+    int GetScale() const { return m_scale; }
 
     // Attribute helpers the drawing code shares, so that the file's rules live in one place. Each leaves
     // its target alone when the element or the attribute is missing.
@@ -84,4 +89,5 @@ private:
     plat::xml::XmlDocument m_document;
     int m_resolution = kResolutionQvga;
     int m_orientation = kOrientationPortrait;
+    int m_scale = 1;
 };

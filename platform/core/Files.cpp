@@ -49,8 +49,11 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
 
 fs::path TemporarySibling(const fs::path& path) {
     static std::atomic<unsigned> s_counter{0};
-    return path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(s_counter.fetch_add(1)));
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a short literal + std::string&&.
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter.fetch_add(1));
+    return path.parent_path() / name;
 }
 
 } // namespace

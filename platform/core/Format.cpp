@@ -201,8 +201,10 @@ void RenderFloating(std::wstring& out, const FormatArg& arg, const Spec& spec) {
     if (spec.zero)
         cFormat += '0';
     cFormat += std::to_string(spec.width);
-    if (spec.precision >= 0)
-        cFormat += "." + std::to_string(spec.precision);
+    if (spec.precision >= 0) {
+        cFormat += '.';
+        cFormat += std::to_string(spec.precision);
+    }
     cFormat += static_cast<char>(spec.conversion);
     const int length = std::snprintf(nullptr, 0, cFormat.c_str(), value);
     if (length < 0) {

@@ -92,7 +92,8 @@ void OnPhoneChanged(const PhoneState& before, const PhoneState& after) {
         Broadcast(kRilNotifyLocationUpdate, &update, sizeof(update));
     }
     bool signalChanged = after.signalStrength != before.signalStrength ||
-                         after.signalMin != before.signalMin || after.signalMax != before.signalMax;
+                         after.signalMin != before.signalMin || after.signalMax != before.signalMax ||
+                         after.coverage != before.coverage;
     if (after.RadioOn() && (signalChanged || !before.RadioOn())) {
         RilSignalQuality quality = SignalQualityOf(after);
         Broadcast(kRilNotifySignalQuality, &quality, sizeof(quality));
@@ -129,7 +130,10 @@ int32_t Request(HRil ril,
     }
     SimulatedPhone& phone = SimulatedPhone::Get();
     phone.Post([&phone, ril, command, answer = std::move(answer)] {
-        auto [code, data] = answer(phone.State());
+        // Named members, not structured bindings: clang before 16 cannot capture those in a lambda.
+        const std::pair<uint32_t, std::vector<uint8_t>> result = answer(phone.State());
+        const uint32_t code = result.first;
+        const std::vector<uint8_t>& data = result.second;
         CallClient(ril, [&](const RilClient& target) {
             if (target.onResult)
                 target.onResult(code, command, data.empty() ? nullptr : data.data(),
@@ -144,7 +148,8 @@ int32_t Request(HRil ril,
 RilSignalQuality SignalQualityOf(const PhoneState& state) {
     RilSignalQuality quality;
     quality.params = kRilSignalHasStrength | kRilSignalHasRange;
-    quality.signalStrength = state.signalStrength;
+    // Without a network there is nothing to receive: the weakest signal, whatever the field holds.
+    quality.signalStrength = state.coverage != 0 ? state.signalStrength : state.signalMin;
     quality.minSignalStrength = state.signalMin;
     quality.maxSignalStrength = state.signalMax;
     return quality;

@@ -67,7 +67,7 @@ int32_t RIL_Deinitialize(HRil ril);
 int32_t RIL_GetCellTowerInfo(HRil ril);
 int32_t RIL_GetSignalQuality(HRil ril);
 
-// The signal record of a state, as requests and notices report it.
+// The signal record of a state, as requests and notices report it; the minimum strength without coverage.
 struct PhoneState;
 RilSignalQuality SignalQualityOf(const PhoneState& state);
 

@@ -66,5 +66,7 @@ std::wstring LineErrorName(uint32_t code);
 // Tests: the number of line applications and lines still open.
 int OpenLineApplications();
 int OpenLines();
+// Tests: the next count requests change the phone but their replies are lost.
+void LoseNextLineReplies(int count);
 
 } // namespace plat

@@ -20,8 +20,9 @@ std::int64_t nowTicks() {
 
 } // namespace
 
-NotificationLauncher::NotificationLauncher(NotificationStore& store, LauncherLock& lock, LaunchHook launch)
-    : m_store(store), m_lock(lock), m_launch(std::move(launch)) {}
+NotificationLauncher::NotificationLauncher(NotificationStore& store, LauncherLock& lock, LaunchHook launch,
+                                           WatchHook watch)
+    : m_store(store), m_lock(lock), m_launch(std::move(launch)), m_watch(std::move(watch)) {}
 
 std::optional<std::int64_t> NotificationLauncher::FireDue() {
     auto timed = m_store.Timed();
@@ -46,13 +47,14 @@ bool NotificationLauncher::Run() {
     if (!m_lock.TryAcquire())
         return false;
     while (!m_stopRequested.load() && m_lock.StillGuardsFile()) {
+        const bool watching = Watching();
         auto next = FireDue();
-        if (!next) {
+        if (!next && !watching) {
             if (!KeepRunningAfterEmpty())
                 return true;
             continue;
         }
-        SleepUntilDue(*next);
+        SleepUntilDue(next.value_or(nowTicks() + kRecheckMs * kTicksPerMillisecond));
     }
     m_lock.Release();
     return true;
@@ -79,7 +81,7 @@ bool NotificationLauncher::KeepRunningAfterEmpty() {
     // free (and starts a launcher) or is seen here, so none is left without a launcher.
     m_lock.Release();
     auto timed = m_store.Timed();
-    if (!timed || timed->empty())
+    if ((!timed || timed->empty()) && !Watching())
         return false;
     return m_lock.TryAcquire();
 }

@@ -18,7 +18,12 @@ public:
     // Starts the program of a fired notification; tests record instead of starting.
     using LaunchHook = std::function<void(const UserNotificationInfo&)>;
 
-    NotificationLauncher(NotificationStore& store, LauncherLock& lock, LaunchHook launch);
+    // Called at every wake-up: true while there is something else to look after (a program's run guard),
+    // which keeps the launcher running when no notification is left.
+    using WatchHook = std::function<bool()>;
+
+    NotificationLauncher(NotificationStore& store, LauncherLock& lock, LaunchHook launch,
+                         WatchHook watch = {});
 
     // Fires every timed notification due by now. Returns the local time (100 ns ticks) of the next
     // one still pending, nullopt when none is left. An unreadable store counts as a pending one
@@ -26,8 +31,8 @@ public:
     std::optional<std::int64_t> FireDue();
 
     // The whole loop: takes the lock (false at once when another launcher has it), then fires
-    // notifications until none is left, Stop is called or the lock file is deleted (a device reset),
-    // and releases the lock.
+    // notifications until none is left and nothing is watched, Stop is called or the lock file is deleted
+    // (a device reset), and releases the lock.
     bool Run();
     // Any thread: ends Run at its next wake-up.
     void Stop();
@@ -35,10 +40,12 @@ public:
 private:
     bool SleepUntilDue(std::int64_t dueTicks);
     bool KeepRunningAfterEmpty();
+    bool Watching() { return m_watch && m_watch(); }
 
     NotificationStore& m_store;
     LauncherLock& m_lock;
     LaunchHook m_launch;
+    WatchHook m_watch;
     Waiter m_waiter;
     std::atomic<bool> m_stopRequested{false};
 };

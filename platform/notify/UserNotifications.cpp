@@ -108,4 +108,8 @@ void SetLauncherStartHook(LauncherStartHook hook) {
     s_launcherStartHook = std::move(hook);
 }
 
+void EnsureLauncherRunning() {
+    startLauncher();
+}
+
 } // namespace plat

@@ -35,5 +35,7 @@ bool CeClearUserNotification(NotificationHandle handle);
 // (or a no-op); nullptr restores the real one, which starts "tavrenolix-device launcher" when none runs.
 using LauncherStartHook = std::function<void()>;
 void SetLauncherStartHook(LauncherStartHook hook);
+// Starts the launcher (through the hook above) when none runs: a resident program's run guard needs it.
+void EnsureLauncherRunning();
 
 } // namespace plat

@@ -1,6 +1,7 @@
 // Database volumes over SQLite: one file per volume, a catalogue of databases and their properties, and
 // one table of rows (key and property blob). Rollback journal, so the closed file is the whole volume.
-// A caller's transaction wraps many writes; each write inside it is a savepoint of its own.
+// A caller's transaction wraps many writes: a row's write inside it is one statement, a delete a savepoint of
+// its own, and the next autonumbers it moved are written at its commit.
 #include "platform/propdb/DbVolume.h"
 
 #include "platform/propdb/RowCodec.h"
@@ -79,6 +80,9 @@ struct DatabaseInfo {
     std::int64_t id = 0;
     PropId sortKey = 0;
     std::int64_t nextAuto = 0; // every autonumber present is below it, so it is free and never reused
+    // What the file's catalogue holds. It may lag behind nextAuto where the rows tell the rest: a database
+    // keyed by its autonumber reads it back as one past its highest key, so most inserts need not write it.
+    std::int64_t storedNextAuto = 0;
     std::map<PropId, PropSpec> properties;
 };
 
@@ -144,10 +148,15 @@ struct DbVolume::Impl {
     bool readAhead(OpenDatabase& open, SqliteStatement& statement);
     std::optional<std::string> loadBlob(std::int64_t dbId, Oid oid, std::uint32_t& error);
     std::optional<RowValues> loadRow(std::int64_t dbId, Oid oid, std::uint32_t& error);
-    Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values);
+    Oid writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values, std::int32_t* sortKey);
     bool mergeValues(const DatabaseInfo& info, const std::vector<PropValue>& values, RowValues& row,
                      std::int64_t& nextAuto, bool newRow);
-    Oid storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto);
+    Oid storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto,
+                 bool storeNext);
+    int writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written);
+    int storeNextAuto(std::int64_t dbId, std::int64_t nextAuto);
+    int storeNextAutos();
+    bool deriveNextAutos();
 };
 
 bool DbVolume::Impl::execute(const char* sql) {
@@ -252,10 +261,14 @@ bool DbVolume::Impl::loadCatalogue() {
         info.id = list.columnInt(0);
         info.sortKey = static_cast<PropId>(list.columnInt(2));
         info.nextAuto = list.columnInt(3);
+        info.storedNextAuto = info.nextAuto;
         byId[info.id] = &info;
     }
     if (rc != SQLITE_DONE) {
         return fail(errorOfSqlite(rc));
+    }
+    if (!deriveNextAutos()) {
+        return false;
     }
     SqliteStatement properties;
     rc = properties.prepare(connection, "SELECT db, prop, name, not_null FROM tvx_properties");
@@ -318,8 +331,16 @@ int DbVolume::Impl::finishWrite(int rc, bool begun) {
 }
 
 bool DbVolume::Impl::endTransaction(bool keep) {
-    int rc = keep ? stepOnce(commit) : SQLITE_DONE;
+    int rc = keep ? storeNextAutos() : SQLITE_DONE;
+    if (keep && rc == SQLITE_DONE) {
+        rc = stepOnce(commit);
+    }
     const bool committed = keep && rc == SQLITE_DONE;
+    if (committed) {
+        for (auto& [name, info] : databases) {
+            info.storedNextAuto = info.nextAuto;
+        }
+    }
     if (!committed) {
         // A commit that failed is rolled back too: the caller asked for all or nothing.
         const int rolledBack = sqlite3_get_autocommit(connection) ? SQLITE_DONE : stepOnce(rollback);
@@ -556,30 +577,87 @@ bool DbVolume::Impl::mergeValues(const DatabaseInfo& info, const std::vector<Pro
     return true;
 }
 
-Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto) {
+// Inserts (oid 0) or rewrites the row; `written` gets its row id.
+int DbVolume::Impl::writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written) {
     const std::string blob = EncodeRow(row);
-    const std::int64_t key = row.at(info.sortKey).intValue;
-    int rc = beginWrite();
-    const bool begun = rc == SQLITE_DONE;
-    Oid written = oid;
-    if (begun) {
-        SqliteStatement& statement = oid == 0 ? insertRow : updateRow;
-        SqliteStatement::Scope scope(statement);
-        statement.bind(1, oid == 0 ? info.id : static_cast<std::int64_t>(oid));
-        statement.bind(2, key);
-        statement.bind(3, std::string_view(blob));
-        rc = statement.step();
-        if (oid == 0 && rc == SQLITE_DONE) {
-            const std::int64_t rowId = sqlite3_last_insert_rowid(connection);
-            written = rowId > 0 && rowId <= std::numeric_limits<Oid>::max() ? static_cast<Oid>(rowId) : 0;
-            rc = written != 0 ? rc : SQLITE_FULL;
+    SqliteStatement& statement = oid == 0 ? insertRow : updateRow;
+    SqliteStatement::Scope scope(statement);
+    statement.bind(1, oid == 0 ? info.id : static_cast<std::int64_t>(oid));
+    statement.bind(2, static_cast<std::int64_t>(row.at(info.sortKey).intValue));
+    statement.bind(3, std::string_view(blob));
+    int rc = statement.step();
+    written = oid;
+    if (oid == 0 && rc == SQLITE_DONE) {
+        const std::int64_t rowId = sqlite3_last_insert_rowid(connection);
+        written = rowId > 0 && rowId <= std::numeric_limits<Oid>::max() ? static_cast<Oid>(rowId) : 0;
+        rc = written != 0 ? rc : SQLITE_FULL;
+    }
+    return rc;
+}
+
+int DbVolume::Impl::storeNextAuto(std::int64_t dbId, std::int64_t nextAuto) {
+    SqliteStatement::Scope scope(updateNextAuto);
+    updateNextAuto.bind(1, dbId);
+    updateNextAuto.bind(2, nextAuto);
+    return updateNextAuto.step();
+}
+
+// A database keyed by its autonumber takes, as next number, one past its highest key when that is beyond
+// what the catalogue says.
+bool DbVolume::Impl::deriveNextAutos() {
+    SqliteStatement highest;
+    int rc = highest.prepare(connection, "SELECT COALESCE(MAX(sort_key) + 1, 0) FROM tvx_rows WHERE db = ?1");
+    if (rc != SQLITE_OK) {
+        return fail(errorOfSqlite(rc));
+    }
+    for (auto& [name, info] : databases) {
+        if (PropTypeOf(info.sortKey) != PropType::AutoNumber) {
+            continue;
+        }
+        SqliteStatement::Scope scope(highest);
+        highest.bind(1, info.id);
+        rc = highest.step();
+        if (rc != SQLITE_ROW) {
+            return fail(errorOfSqlite(rc));
+        }
+        info.nextAuto = std::max(info.nextAuto, highest.columnInt(0));
+    }
+    return true;
+}
+
+// The next numbers a transaction moved, written just before its commit.
+int DbVolume::Impl::storeNextAutos() {
+    for (const auto& [name, info] : databases) {
+        if (info.nextAuto != info.storedNextAuto) {
+            const int rc = storeNextAuto(info.id, info.nextAuto);
+            if (rc != SQLITE_DONE) {
+                return rc;
+            }
         }
     }
-    if (rc == SQLITE_DONE && nextAuto != info.nextAuto) {
-        SqliteStatement::Scope scope(updateNextAuto);
-        updateNextAuto.bind(1, info.id);
-        updateNextAuto.bind(2, nextAuto);
-        rc = updateNextAuto.step();
+    return SQLITE_DONE;
+}
+
+Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, std::int64_t nextAuto,
+                             bool storeNext) {
+    Oid written = 0;
+    if (transactionOpen || !storeNext) {
+        // One statement is all or nothing by itself. In a caller's transaction the next number waits for the
+        // commit, so a bulk change costs no savepoint and no catalogue write per row.
+        const int rc = writeRow(info, oid, row, written);
+        if (rc != SQLITE_DONE) {
+            fail(errorOfSqlite(rc));
+            return 0;
+        }
+        return written;
+    }
+    int rc = beginWrite();
+    const bool begun = rc == SQLITE_DONE;
+    if (begun) {
+        rc = writeRow(info, oid, row, written);
+    }
+    if (rc == SQLITE_DONE && storeNext) {
+        rc = storeNextAuto(info.id, nextAuto);
     }
     rc = finishWrite(rc, begun);
     if (rc != SQLITE_DONE) {
@@ -589,7 +667,8 @@ Oid DbVolume::Impl::storeRow(const DatabaseInfo& info, Oid oid, const RowValues&
     return written;
 }
 
-Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values) {
+Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<PropValue>& values,
+                               std::int32_t* sortKey) {
     DatabaseInfo* info = infoOf(open.dbId);
     if (info == nullptr) {
         fail(kErrorInvalidHandle);
@@ -609,12 +688,22 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
     if (!mergeValues(*info, values, row, nextAuto, oid == 0)) {
         return 0;
     }
-    const Oid written = storeRow(*info, oid, row, nextAuto);
+    // A new row that holds the highest key of an autonumber-keyed database tells the next number itself.
+    const bool toldByRow = oid == 0 && PropTypeOf(info->sortKey) == PropType::AutoNumber &&
+                           row.at(info->sortKey).intValue + std::int64_t{1} == nextAuto;
+    const bool storeNext = nextAuto != info->storedNextAuto && !toldByRow;
+    const Oid written = storeRow(*info, oid, row, nextAuto, storeNext);
     if (written == 0) {
         return 0;
     }
     info->nextAuto = nextAuto;
+    if (!transactionOpen && storeNext) {
+        info->storedNextAuto = nextAuto;
+    }
     ++generation;
+    if (sortKey != nullptr) {
+        *sortKey = row.at(info->sortKey).intValue;
+    }
     succeed();
     return written;
 }
@@ -794,10 +883,11 @@ std::optional<std::vector<PropValue>> DbVolume::readProps(Handle handle, const s
     return values;
 }
 
-Oid DbVolume::writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values) {
+Oid DbVolume::writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values,
+                         std::int32_t* sortKey) {
     std::lock_guard guard(m_impl->lock);
     OpenDatabase* open = m_impl->handleOf(handle);
-    return open != nullptr ? m_impl->writeProps(*open, oid, values) : 0;
+    return open != nullptr ? m_impl->writeProps(*open, oid, values, sortKey) : 0;
 }
 
 bool DbVolume::deleteRecord(Handle handle, Oid oid) {
@@ -806,14 +896,36 @@ bool DbVolume::deleteRecord(Handle handle, Oid oid) {
     if (open == nullptr) {
         return false;
     }
-    SqliteStatement::Scope scope(m_impl->deleteRow);
-    m_impl->deleteRow.bind(1, open->dbId);
-    m_impl->deleteRow.bind(2, static_cast<std::int64_t>(oid));
-    const int rc = m_impl->deleteRow.step();
+    DatabaseInfo* info = m_impl->infoOf(open->dbId);
+    if (info == nullptr) {
+        return fail(kErrorInvalidHandle);
+    }
+    // The row may be the one that tells the next number: the catalogue learns it first, in the same change.
+    // Inside a caller's transaction the commit writes it.
+    const bool storeNext = !m_impl->transactionOpen && info->nextAuto != info->storedNextAuto;
+    int rc = storeNext ? m_impl->beginWrite() : SQLITE_DONE;
+    const bool begun = storeNext && rc == SQLITE_DONE;
+    if (begun) {
+        rc = m_impl->storeNextAuto(info->id, info->nextAuto);
+    }
+    int changes = 0;
+    if (rc == SQLITE_DONE) {
+        SqliteStatement::Scope scope(m_impl->deleteRow);
+        m_impl->deleteRow.bind(1, open->dbId);
+        m_impl->deleteRow.bind(2, static_cast<std::int64_t>(oid));
+        rc = m_impl->deleteRow.step();
+        changes = sqlite3_changes(m_impl->connection);
+    }
+    if (storeNext) {
+        rc = m_impl->finishWrite(rc, begun);
+    }
     if (rc != SQLITE_DONE) {
         return fail(errorOfSqlite(rc));
     }
-    if (sqlite3_changes(m_impl->connection) == 0) {
+    if (storeNext) {
+        info->storedNextAuto = info->nextAuto;
+    }
+    if (changes == 0) {
         return fail(kErrorKeyDeleted);
     }
     ++m_impl->generation;

@@ -50,8 +50,10 @@ public:
     // empty); a property the row lacks comes back with found = false.
     std::optional<std::vector<PropValue>> readProps(Handle handle, const std::vector<PropId>& props);
     // Writes properties to a row (0 creates one) in one transaction; returns the row id, 0 on failure.
-    // A new row's autonumber properties that are not written get the database's next number.
-    Oid writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values);
+    // A new row's autonumber properties that are not written get the database's next number. `sortKey`,
+    // when given, receives the written row's sort key (its new autonumber, say), which spares a read-back.
+    Oid writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values,
+                   std::int32_t* sortKey = nullptr);
     bool deleteRecord(Handle handle, Oid oid);
 
     // The calling thread's error of its last call on any volume (kErrorSuccess after a success).

@@ -42,8 +42,8 @@ DbStatement& DbStatement::operator=(DbStatement&& other) noexcept {
 
 void DbStatement::Finalize() {
     if (m_statement) {
-        // The result repeats the last step's error, which the caller has seen already.
-        sqlite3_finalize(m_statement);
+        // Kept for the next holder of the same text, still under the lock this one holds.
+        m_db->Recycle(m_statement);
         m_statement = nullptr;
     }
     if (m_lock.owns_lock())

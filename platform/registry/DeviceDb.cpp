@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "platform/core/FileWatch.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
 #include "platform/registry/RegistryStore.h"
@@ -16,6 +17,8 @@ namespace {
 
 // How long a statement waits for another process's write lock before it fails.
 constexpr int kBusyTimeoutMs = 5000;
+// More than the registry and the device state use: statements built at run time cannot grow it without end.
+constexpr std::size_t kMaxIdleStatements = 64;
 
 std::atomic<bool> s_watcherEnabled{true};
 
@@ -115,6 +118,8 @@ DeviceDb::DeviceDb(sqlite3* connection, std::filesystem::path file)
 
 DeviceDb::~DeviceDb() {
     StopWatcher();
+    for (const auto& [sql, statement] : m_idleStatements)
+        sqlite3_finalize(statement);
     if (sqlite3_close(m_connection) != SQLITE_OK)
         sqlite3_close_v2(m_connection); // a statement still open: closed when it is finalized
 }
@@ -160,6 +165,11 @@ bool DeviceDb::Exec(std::string_view sql, std::string* error) {
 
 DbStatement DeviceDb::Prepare(std::string_view sql) {
     std::unique_lock lock(m_mutex);
+    if (const auto idle = m_idleStatements.find(sql); idle != m_idleStatements.end()) {
+        sqlite3_stmt* statement = idle->second;
+        m_idleStatements.erase(idle);
+        return DbStatement(*this, statement, std::move(lock));
+    }
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(m_connection, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) !=
         SQLITE_OK) {
@@ -167,6 +177,16 @@ DbStatement DeviceDb::Prepare(std::string_view sql) {
         statement = nullptr;
     }
     return DbStatement(*this, statement, std::move(lock));
+}
+
+void DeviceDb::Recycle(sqlite3_stmt* statement) {
+    // Reset at once: a statement left mid-way would hold its read of the database open.
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    const char* sql = sqlite3_sql(statement);
+    if (sql == nullptr || m_idleStatements.size() >= kMaxIdleStatements ||
+        !m_idleStatements.emplace(sql, statement).second)
+        sqlite3_finalize(statement); // one of the same text is idle already (two were open at once)
 }
 
 bool DeviceDb::Transaction(const std::function<bool()>& body) {
@@ -258,7 +278,21 @@ void DeviceDb::StopWatcher() {
 }
 
 void DeviceDb::WatchLoop(std::weak_ptr<DeviceDb> weak, std::shared_ptr<Event> stop) {
-    while (stop->Wait(kWatchIntervalMs) == WaitResult::Timeout) {
+    std::filesystem::path file;
+    if (std::shared_ptr<DeviceDb> db = weak.lock())
+        file = db->m_file;
+    else
+        return;
+    // Another process's commit lands in the write-ahead log, a checkpoint in the database itself.
+    Event written(false, false);
+    const FileWatch watch(file.parent_path(), {file.filename().string(), file.filename().string() + "-wal"},
+                          written);
+    Event* const events[] = {stop.get(), &written};
+    for (;;) {
+        const WaitAnyResult woken = WaitAny(events, watch.IsWatching() ? kWatchSafetyMs : kWatchIntervalMs);
+        if (woken.result == WaitResult::Cancelled ||
+            (woken.result == WaitResult::Signaled && woken.index == 0))
+            return;
         std::shared_ptr<DeviceDb> db = weak.lock();
         if (!db)
             return;

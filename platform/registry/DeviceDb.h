@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/registry/DbStatement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace plat {
 
@@ -24,7 +26,10 @@ inline constexpr std::string_view kDeviceDbFileName = "device.db";
 class DeviceDb : public std::enable_shared_from_this<DeviceDb> {
 public:
     using SubscriptionId = uint64_t;
-    // How often the watcher looks for writes of other processes.
+    // The watcher wakes when the database or its log is written (by any process), and looks at least this
+    // often meanwhile, in case a notice was lost.
+    static constexpr uint32_t kWatchSafetyMs = 10'000;
+    // How often it looks when the system gives no notice of writes.
     static constexpr uint32_t kWatchIntervalMs = 250;
 
     // The connection for the current device folder (plat::DeviceFolder()), opened and given the
@@ -51,7 +56,8 @@ public:
     // Runs constant SQL, one or more statements (schema: CREATE TABLE IF NOT EXISTS ...). Never pass
     // text from outside: values go through Prepare and Bind.
     bool Exec(std::string_view sql, std::string* error = nullptr);
-    // Prepares one statement; it holds this database's lock until it is destroyed.
+    // Prepares one statement; it holds this database's lock until it is destroyed. A statement of the same
+    // text that was used before and is idle is taken again instead of being prepared anew.
     DbStatement Prepare(std::string_view sql);
     // Runs body in a transaction (a savepoint when nested): committed when body returns true, rolled
     // back when it returns false or throws (the exception goes on). True when committed.
@@ -82,12 +88,17 @@ private:
 
     friend class DbStatement;
     std::string LastErrorMessage() const;
+    // Takes back a statement whose holder is done with it (under m_mutex, which the holder still has).
+    void Recycle(sqlite3_stmt* statement);
 
     sqlite3* m_connection;
     const std::filesystem::path m_file;
     std::recursive_mutex m_mutex; // guards m_connection's use, m_savepointDepth, m_dataVersion
     int m_savepointDepth = 0;
     int64_t m_dataVersion = 0;
+    // Idle prepared statements by their text: the registry runs the same few statements over and over, and
+    // preparing one costs more than running it. Guarded by m_mutex.
+    std::map<std::string, sqlite3_stmt*, std::less<>> m_idleStatements;
 
     std::mutex m_subscribersMutex;
     std::vector<Subscriber> m_subscribers; // guarded by m_subscribersMutex

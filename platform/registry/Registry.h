@@ -76,8 +76,9 @@ uint32_t RegistrySetString(RegKey root, std::wstring_view subKey, std::wstring_v
 
 // Asks for a message in the queue queueName after every write that changes root\subKey\valueName so that
 // (old XOR new) & mask != 0, a missing value counting as 0; for texts and bytes any change of type or
-// content notifies, whatever the mask. Writes by other processes on the same device are noticed too, a
-// few times a second (several writes in between count as one change). The key need not exist yet.
+// content notifies, whatever the mask. Writes by other processes on the same device are noticed too, usually
+// within milliseconds of their commit (several writes close together count as one change). The key need not
+// exist yet.
 // The message (RegistryChangeMessage.h) starts with the registration's handle.
 uint32_t RegistryNotifyMsgQueue(RegKey root, std::wstring_view subKey, std::wstring_view valueName,
                                 std::wstring_view queueName, uint32_t userData, uint32_t mask,

@@ -3,6 +3,7 @@
 #include "platform/ui/ModalLoop.h"
 
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 #include <mutex>
 
@@ -49,6 +50,9 @@ bool ModalLoop::Run(const std::function<bool()>& done) {
         if (msg.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             return false;
+        }
+        if (RouteDialogKeys(msg)) {
+            continue;
         }
         TranslateMessage(msg);
         DispatchMessage(msg);

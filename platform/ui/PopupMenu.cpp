@@ -2,6 +2,7 @@
 // level holds the capture so a tap anywhere reaches the menu, and the shell hands it the keys.
 #include "platform/ui/PopupMenu.h"
 
+#include "platform/ui/InputRouter.h"
 #include "platform/ui/ModalLoop.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShellKeys.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/gdi/Gdi.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace plat::ui {
 
@@ -100,6 +102,7 @@ UINT PopupMenu::Run(HMENU menu, int x, int y) {
     if (!openLevel(menu, 0, POINT{x, y}, (m_flags & TPM_RIGHTALIGN) != 0, (m_flags & TPM_BOTTOMALIGN) != 0)) {
         return 0;
     }
+    m_ignoreRelease = InputRouter::IsPressed();
     SetCapture(m_levels.front().window);
     m_outerMenuWindow = ShellKeys::SetMenuWindow(m_levels.front().window);
     m_tookKeys = true;
@@ -225,6 +228,17 @@ bool PopupMenu::ItemRect(HMENU menu, UINT position, RECT& out) const {
     return false;
 }
 
+bool PopupMenu::CommandRect(UINT command, RECT& out) const {
+    for (const Level& level : m_levels) {
+        for (std::size_t i = 0; i < level.items.size(); ++i) {
+            if (level.items[i].id == command && level.items[i].subMenu.value == 0) {
+                return ItemRect(level.menu, static_cast<UINT>(i), out);
+            }
+        }
+    }
+    return false;
+}
+
 void PopupMenu::finish(UINT command) {
     m_result = command;
     m_done = true;
@@ -266,6 +280,7 @@ void PopupMenu::activate(std::size_t levelIndex, int index) {
 }
 
 void PopupMenu::onPress(POINT screen) {
+    m_ignoreRelease = false;
     const auto [l, i] = hit(screen);
     if (l >= 0 && i >= 0 &&
         selectable(m_levels[static_cast<std::size_t>(l)].items[static_cast<std::size_t>(i)])) {
@@ -275,6 +290,10 @@ void PopupMenu::onPress(POINT screen) {
 }
 
 void PopupMenu::onRelease(POINT screen) {
+    // Near the lower edge the menu opens under the finger that held: its lifting is no choice.
+    if (std::exchange(m_ignoreRelease, false)) {
+        return;
+    }
     const auto [l, i] = hit(screen);
     if (l < 0) {
         finish(0);

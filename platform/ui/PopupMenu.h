@@ -34,6 +34,8 @@ public:
     // Runs the menu; the chosen command or 0.
     UINT Run(HMENU menu, int x, int y);
     bool ItemRect(HMENU menu, UINT position, RECT& out) const;
+    // The screen rectangle of the item with this command in any open level.
+    bool CommandRect(UINT command, RECT& out) const;
     // The session open on this thread, or null.
     static PopupMenu* Current();
 
@@ -73,6 +75,8 @@ private:
     PopupMenu* m_outer = nullptr;
     HWND m_outerMenuWindow;
     bool m_tookKeys = false;
+    // The menu opened under a finger still down (a hold): that finger's release chooses nothing.
+    bool m_ignoreRelease = false;
 };
 
 } // namespace plat::ui

@@ -2,6 +2,7 @@
 // keyboard events become taps and keys through the input router.
 #include "platform/ui/SdlBackend.h"
 
+#include "platform/core/Text.h"
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/Screen.h"
 
@@ -36,6 +37,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height, int scale, s
     if (!backend->createTexture(width, height, error)) {
         return nullptr;
     }
+    SDL_StartTextInput();
     return backend;
 }
 
@@ -131,6 +133,11 @@ int SdlBackend::VirtualKeyOf(std::int32_t key) {
     }
 }
 
+bool SdlBackend::madeByTextInput(int virtualKey) {
+    // Letters and digits arrive as text input (with their case and layout), not as keys.
+    return (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+}
+
 void SdlBackend::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -149,9 +156,17 @@ void SdlBackend::handle(const SDL_Event& event) {
             InputRouter::Move(POINT{event.motion.x / m_scale, event.motion.y / m_scale});
         }
         break;
+    case SDL_TEXTINPUT:
+        // Typed text reaches the focus as characters. A space comes from its key (which buttons need).
+        for (wchar_t c : Utf8ToWide(event.text.text)) {
+            if (c != L' ') {
+                InputRouter::Char(c);
+            }
+        }
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (int vk = VirtualKeyOf(event.key.keysym.sym); vk != 0) {
+        if (int vk = VirtualKeyOf(event.key.keysym.sym); vk != 0 && !madeByTextInput(vk)) {
             if (event.type == SDL_KEYDOWN) {
                 InputRouter::KeyDown(vk);
             } else {

@@ -32,6 +32,7 @@ public:
     int scale() const { return m_scale; }
     // The SDL key code of a key turned into the phone's virtual key, 0 for keys the phone lacks.
     static int VirtualKeyOf(std::int32_t sdlKey);
+    static bool madeByTextInput(int virtualKey);
 
 private:
     SdlBackend(int scale) : m_scale(scale) {}

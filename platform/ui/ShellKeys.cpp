@@ -5,6 +5,7 @@
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/PropertySheet.h"
 
 #include <atomic>
 #include <mutex>
@@ -26,6 +27,12 @@ void ShellKeys::Install() {
     std::call_once(once, [] { InputRouter::SetKeyFilter(&ShellKeys::filter); });
 }
 
+HWND ShellKeys::BarForKeys(HWND active) {
+    const HWND bar = SHFindMenuBar(active);
+    const HWND page = bar ? HWND{} : PropertySheetActivePage(active);
+    return page ? SHFindMenuBar(page) : bar;
+}
+
 HWND ShellKeys::SetMenuWindow(HWND hwnd) {
     return HWND{s_menuWindow.exchange(hwnd.value)};
 }
@@ -42,7 +49,7 @@ bool ShellKeys::filter(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CHAR || (wParam != VK_TSOFT1 && wParam != VK_TSOFT2)) {
         return false;
     }
-    const HWND bar = SHFindMenuBar(GetActiveWindow());
+    const HWND bar = BarForKeys(GetActiveWindow());
     if (!bar || !IsWindowEnabled(GetActiveWindow())) {
         return false;
     }

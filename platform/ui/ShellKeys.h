@@ -13,6 +13,9 @@ public:
     static void Install();
     // The window that takes every key while a menu is open; returns the one it replaces (null: none).
     static HWND SetMenuWindow(HWND hwnd);
+    // The bar the soft keys press for the active window: its own, or for a property sheet the bar of
+    // the page on show.
+    static HWND BarForKeys(HWND active);
 
 private:
     static bool filter(UINT message, WPARAM wParam, LPARAM lParam);

@@ -6,8 +6,11 @@
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ShellKeys.h"
+#include "platform/ui/WindowManager.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
+
+#include <algorithm>
 
 namespace plat::ui {
 
@@ -62,7 +65,8 @@ std::optional<SoftKeyBar::Bar> barFromResource(int resourceId) {
         }
         SoftKeyBar::Button& button = bar.buttons[index++];
         button.id = *id;
-        button.text = child.getAttribute(L"text").value_or(L"");
+        const auto stringId = parseNumber(child.getAttribute(L"string"));
+        button.text = stringId ? LoadString(*stringId) : child.getAttribute(L"text").value_or(L"");
         if (child.hasAttribute(L"menu")) {
             const auto menuId = parseNumber(child.getAttribute(L"menu"));
             button.menu = menuId ? LoadMenu(*menuId) : HMENU{};
@@ -298,9 +302,52 @@ int SoftKeyBar::indexAt(HWND bar, LPARAM lParam) {
     return point.x < client.width() / 2 ? 0 : 1;
 }
 
+bool SoftKeyBar::ownerTakesInput(const Bar& data) {
+    return WindowManager::Get().acceptsInput(data.owner);
+}
+
+LRESULT SoftKeyBar::buttonInfo(HWND bar, WPARAM button, TBBUTTONINFO* info, bool set) {
+    const auto data = Read(bar);
+    if (!data || !info) {
+        return -1;
+    }
+    int index = -1;
+    if ((info->dwMask & TBIF_BYINDEX) != 0) {
+        index = button < data->buttons.size() ? static_cast<int>(button) : -1;
+    } else {
+        for (std::size_t i = 0; i < data->buttons.size(); ++i) {
+            index = data->buttons[i].id == static_cast<int>(button) ? static_cast<int>(i) : index;
+        }
+    }
+    if (index < 0) {
+        return -1;
+    }
+    const Button& current = data->buttons[static_cast<std::size_t>(index)];
+    if (!set) {
+        if ((info->dwMask & TBIF_COMMAND) != 0) {
+            info->idCommand = current.id;
+        }
+        if ((info->dwMask & TBIF_TEXT) != 0 && info->pszText && info->cchText > 0) {
+            const std::size_t count =
+                std::min(current.text.size(), static_cast<std::size_t>(info->cchText - 1));
+            std::copy_n(current.text.begin(), count, info->pszText);
+            info->pszText[count] = L'\0';
+        }
+        return index;
+    }
+    const int id = current.id;
+    if ((info->dwMask & TBIF_TEXT) != 0) {
+        SetSoftKeyText(bar, id, info->pszText ? std::wstring_view(info->pszText) : std::wstring_view());
+    }
+    if ((info->dwMask & TBIF_COMMAND) != 0) {
+        SetSoftKeyCommand(bar, id, info->idCommand);
+    }
+    return 1;
+}
+
 void SoftKeyBar::press(HWND bar, int index) {
     auto data = Read(bar);
-    if (!data || index < 0 || index > 1 || !IsWindowEnabled(data->owner)) {
+    if (!data || index < 0 || index > 1 || !ownerTakesInput(*data)) {
         return;
     }
     const Button button = data->buttons[static_cast<std::size_t>(index)];
@@ -369,7 +416,7 @@ LRESULT SoftKeyBar::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         return 1;
     case WM_LBUTTONDOWN: {
         auto data = Read(hwnd);
-        if (!data || !IsWindowEnabled(data->owner)) {
+        if (!data || !ownerTakesInput(*data)) {
             return 0;
         }
         SetCapture(hwnd);
@@ -400,6 +447,11 @@ LRESULT SoftKeyBar::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     case kMsgSoftKeyPress:
         press(hwnd, static_cast<int>(wParam));
         return 0;
+    case TB_GETBUTTONINFO:
+    case TB_SETBUTTONINFO:
+        return buttonInfo(hwnd, wParam, reinterpret_cast<TBBUTTONINFO*>(lParam), message == TB_SETBUTTONINFO);
+    case SHCMBM_GETSUBMENU:
+        return static_cast<LRESULT>(GetSoftKeyMenu(hwnd, static_cast<int>(lParam)).value);
     case WM_DESTROY:
         forget(hwnd);
         return 0;

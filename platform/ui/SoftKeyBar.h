@@ -25,7 +25,25 @@ struct SHMENUBARINFO {
     HWND hwndMB;        // out: the bar
 };
 
-// Makes the window's bar from the resource, replacing the bar it had. False (and no bar) when the window
+// Messages the bar answers: a button's text and command by id (or by index with TBIF_BYINDEX), and a
+// button's drop-down menu (lParam: the button's id).
+constexpr UINT TB_GETBUTTONINFO = WM_USER + 63;
+constexpr UINT TB_SETBUTTONINFO = WM_USER + 64;
+constexpr UINT SHCMBM_GETSUBMENU = WM_USER + 401;
+constexpr std::uint32_t TBIF_TEXT = 0x00000002;
+constexpr std::uint32_t TBIF_COMMAND = 0x00000020;
+constexpr std::uint32_t TBIF_BYINDEX = 0x80000000;
+
+struct TBBUTTONINFO {
+    UINT cbSize = sizeof(TBBUTTONINFO);
+    std::uint32_t dwMask = 0;
+    int idCommand = 0;
+    wchar_t* pszText = nullptr; // TB_GETBUTTONINFO copies at most cchText - 1 characters and terminates
+    int cchText = 0;
+};
+
+// Makes the window's bar from the resource (a button's text is its "text", or string "string" of the
+// string table), replacing the bar it had. False (and no bar) when the window
 // or the resource is missing or the resource's menu cannot be loaded.
 bool SHCreateMenuBar(SHMENUBARINFO& info);
 // The bar of a window, or null.
@@ -70,6 +88,9 @@ private:
     static void setPressed(HWND bar, int index, bool tracking);
     static int indexAt(HWND bar, LPARAM lParam);
     static void watchOwner(HWND owner);
+    static LRESULT buttonInfo(HWND bar, WPARAM button, TBBUTTONINFO* info, bool set);
+    // A bar's keys and taps count only while its owner's window takes input.
+    static bool ownerTakesInput(const Bar& data);
 
     static std::mutex s_mutex;
     static std::map<std::uint32_t, Bar> s_bars;     // guarded by s_mutex; by bar handle

@@ -4,9 +4,14 @@
 
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/MessageQueue.h"
+#include "platform/ui/PopupMenu.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ShellKeys.h"
+#include "platform/ui/SoftKeyBar.h"
+#include "platform/ui/TrayIcon.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/Dialog.h"
 
 namespace plat::ui {
 
@@ -50,6 +55,60 @@ void TestDriver::TypeChar(wchar_t character) {
     RunUntilIdle();
 }
 
+void TestDriver::TypeText(std::wstring_view text) {
+    for (wchar_t c : text) {
+        TypeChar(c);
+    }
+}
+
+namespace {
+
+bool tapMiddle(const RECT& rect) {
+    if (rect.empty()) {
+        return false;
+    }
+    TestDriver::Tap(rect.left + rect.width() / 2, rect.top + rect.height() / 2);
+    return true;
+}
+
+} // namespace
+
+bool TestDriver::TapControl(HWND control) {
+    RECT rect;
+    return IsWindowVisible(control) && GetWindowRect(control, rect) && tapMiddle(rect);
+}
+
+bool TestDriver::TapControl(HWND dialog, int id) {
+    return TapControl(GetDlgItem(dialog, id));
+}
+
+bool TestDriver::TapClient(HWND hwnd, int x, int y) {
+    POINT point{x, y};
+    if (!IsWindowVisible(hwnd) || !ClientToScreen(hwnd, point)) {
+        return false;
+    }
+    Tap(point.x, point.y);
+    return true;
+}
+
+bool TestDriver::SoftKey(int index) {
+    RECT rect;
+    // The bar the hardware keys reach: a property sheet's page bar included.
+    const HWND bar = ShellKeys::BarForKeys(GetActiveWindow());
+    return bar && GetSoftKeyRect(bar, index, rect) && tapMiddle(rect);
+}
+
+bool TestDriver::ChooseMenuItem(UINT command) {
+    const PopupMenu* menu = PopupMenu::Current();
+    RECT rect;
+    return menu && menu->CommandRect(command, rect) && tapMiddle(rect);
+}
+
+bool TestDriver::TapDone() {
+    RECT rect;
+    return TrayIcon::OkRect(rect) && tapMiddle(rect);
+}
+
 int TestDriver::RunUntilIdle() {
     int count = 0;
     MSG msg;
@@ -58,9 +117,12 @@ int TestDriver::RunUntilIdle() {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
+        ++count;
+        if (RouteDialogKeys(msg)) {
+            continue;
+        }
         TranslateMessage(msg);
         DispatchMessage(msg);
-        ++count;
     }
     return count;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/gdi/Gdi.h"
 
 #include <algorithm>
@@ -13,11 +14,20 @@ namespace plat::ui {
 std::mutex TrayIcon::s_mutex;
 std::vector<TrayIcon::Icon> TrayIcon::s_icons;
 HWND TrayIcon::s_area;
+std::wstring TrayIcon::s_title;
+HWND TrayIcon::s_okTarget;
 
 namespace {
 
 constexpr COLORREF kTopBarColor = RGB(0, 0, 64);
 constexpr int kIconPadding = 2;
+constexpr COLORREF kTitleColor = RGB(255, 255, 255);
+inline constexpr std::wstring_view kOkText = L"ok";
+
+// The "ok" takes the right end, two bar heights wide; icons stand to its left.
+int okWidth(const RECT& client, bool shown) {
+    return shown ? 2 * client.height() : 0;
+}
 
 void registerClass() {
     WNDCLASS cls;
@@ -27,9 +37,9 @@ void registerClass() {
 }
 
 // The slot of the index-th icon from the left among count, in the area's client coordinates.
-RECT slotOf(std::size_t index, std::size_t count, const RECT& client) {
+RECT slotOf(std::size_t index, std::size_t count, const RECT& client, int rightReserved = 0) {
     const int size = client.height();
-    const int left = client.right - static_cast<int>(count - index) * size;
+    const int left = client.right - rightReserved - static_cast<int>(count - index) * size;
     return RECT{left, 0, left + size, size};
 }
 
@@ -118,11 +128,12 @@ bool TrayIcon::Delete(const NOTIFYICONDATA& data) {
 }
 
 void TrayIcon::updateArea() {
-    const bool wanted = !liveIcons().empty();
+    bool wanted = !liveIcons().empty();
     HWND area;
     {
         std::lock_guard lock(s_mutex);
         area = s_area;
+        wanted = wanted || !s_title.empty() || s_okTarget;
     }
     if (area && !IsWindow(area)) {
         area = {};
@@ -156,13 +167,82 @@ bool TrayIcon::Rect(HWND hwnd, UINT id, RECT& out) {
         return false;
     }
     const RECT client{0, 0, areaRect.width(), areaRect.height()};
+    const int reserved = okWidth(client, static_cast<bool>(okTarget()));
     for (std::size_t i = 0; i < icons.size(); ++i) {
         if (icons[i].hwnd == hwnd && icons[i].id == id) {
-            out = OffsetRectBy(slotOf(i, icons.size(), client), areaRect.left, areaRect.top);
+            out = OffsetRectBy(slotOf(i, icons.size(), client, reserved), areaRect.left, areaRect.top);
             return true;
         }
     }
     return false;
+}
+
+HWND TrayIcon::okTarget() {
+    std::lock_guard lock(s_mutex);
+    return s_okTarget && IsWindow(s_okTarget) ? s_okTarget : HWND{};
+}
+
+void TrayIcon::SetTitle(std::wstring_view title, HWND target) {
+    {
+        std::lock_guard lock(s_mutex);
+        if (s_title == title && s_okTarget == target) {
+            return;
+        }
+        s_title = std::wstring(title);
+        s_okTarget = target;
+    }
+    updateArea();
+}
+
+std::wstring TrayIcon::Title() {
+    std::lock_guard lock(s_mutex);
+    return s_title;
+}
+
+bool TrayIcon::OkRect(RECT& out) {
+    HWND area;
+    {
+        std::lock_guard lock(s_mutex);
+        area = s_area;
+    }
+    RECT areaRect;
+    if (!okTarget() || !area || !GetWindowRect(area, areaRect)) {
+        return false;
+    }
+    const RECT client{0, 0, areaRect.width(), areaRect.height()};
+    out = RECT{areaRect.right - okWidth(client, true), areaRect.top, areaRect.right, areaRect.bottom};
+    return true;
+}
+
+bool TrayIcon::isOkAt(int x) {
+    HWND area;
+    {
+        std::lock_guard lock(s_mutex);
+        area = s_area;
+    }
+    RECT client;
+    return okTarget() && GetClientRect(area, client) && x >= client.right - okWidth(client, true);
+}
+
+void TrayIcon::paintTitle(HDC dc, const RECT& client, int reserved) {
+    std::wstring title;
+    {
+        std::lock_guard lock(s_mutex);
+        title = s_title;
+    }
+    const HFONT oldFont = SelectObject(dc, GetDialogFont());
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF oldColor = SetTextColor(dc, kTitleColor);
+    const int padding = client.height() / 4;
+    RECT titleRect{client.left + padding, client.top, client.right - reserved, client.bottom};
+    DrawText(dc, title, titleRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    if (reserved > 0) {
+        RECT okRect{client.right - reserved, client.top, client.right, client.bottom};
+        DrawText(dc, kOkText, okRect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldFont);
 }
 
 std::optional<TrayIcon::Icon> TrayIcon::iconAt(int x) {
@@ -176,8 +256,9 @@ std::optional<TrayIcon::Icon> TrayIcon::iconAt(int x) {
     if (!GetClientRect(area, client)) {
         return std::nullopt;
     }
+    const int reserved = okWidth(client, static_cast<bool>(okTarget()));
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        const RECT slot = slotOf(i, icons.size(), client);
+        const RECT slot = slotOf(i, icons.size(), client, reserved);
         if (x >= slot.left && x < slot.right) {
             return icons[i];
         }
@@ -197,13 +278,16 @@ void TrayIcon::paint(HWND area) {
     FillRect(dc, client, background);
     DeleteObject(background);
     const auto icons = liveIcons();
+    const HWND target = okTarget();
+    const int reserved = okWidth(client, static_cast<bool>(target));
+    paintTitle(dc, client, reserved);
     const HDC source = CreateCompatibleDC({});
     for (std::size_t i = 0; i < icons.size(); ++i) {
         BITMAP info;
         if (!icons[i].icon || !GetObject(icons[i].icon, info)) {
             continue;
         }
-        const RECT slot = slotOf(i, icons.size(), client);
+        const RECT slot = slotOf(i, icons.size(), client, reserved);
         const HBITMAP old = SelectObject(source, icons[i].icon);
         BLENDFUNCTION blend;
         blend.AlphaFormat = AC_SRC_ALPHA;
@@ -224,6 +308,12 @@ LRESULT TrayIcon::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP: {
+        if (isOkAt(GET_X_LPARAM(lParam))) {
+            if (message == WM_LBUTTONUP) {
+                PostMessage(okTarget(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+            }
+            return 0;
+        }
         const auto icon = iconAt(GET_X_LPARAM(lParam));
         if (icon && icon->callbackMessage != 0) {
             PostMessage(icon->hwnd, icon->callbackMessage, icon->id, static_cast<LPARAM>(message));

@@ -49,6 +49,13 @@ public:
 
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // The active dialog's title at the left of the top bar, and its "ok" at the right when okTarget is
+    // given (a tap posts IDOK to it). An empty title and no target take them away.
+    static void SetTitle(std::wstring_view title, HWND okTarget);
+    static std::wstring Title();
+    // The "ok" on the screen; false while there is none.
+    static bool OkRect(RECT& out);
+
 private:
     struct Icon {
         HWND hwnd;
@@ -63,10 +70,15 @@ private:
     static void paint(HWND area);
     static std::vector<Icon> liveIcons();
     static std::optional<Icon> iconAt(int x);
+    static bool isOkAt(int x);
+    static HWND okTarget();
+    static void paintTitle(HDC dc, const RECT& client, int reserved);
 
     static std::mutex s_mutex;
     static std::vector<Icon> s_icons; // guarded by s_mutex; left to right
     static HWND s_area;               // guarded by s_mutex
+    static std::wstring s_title;      // guarded by s_mutex
+    static HWND s_okTarget;           // guarded by s_mutex
 };
 
 } // namespace plat::ui

@@ -102,6 +102,12 @@ struct CREATESTRUCT {
     std::wstring lpszClass;
 };
 
+// What WM_STYLECHANGED carries in its lParam (a pointer to this); wParam is GWL_STYLE or GWL_EXSTYLE.
+struct STYLESTRUCT {
+    std::uint32_t styleOld = 0;
+    std::uint32_t styleNew = 0;
+};
+
 struct PAINTSTRUCT {
     HDC hdc;
     bool fErase = false;
@@ -133,6 +139,11 @@ constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_WINDOWPOSCHANGED = 0x0047;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_CONTEXTMENU = 0x007B;
+constexpr UINT WM_STYLECHANGED = 0x007D;
+// The last message a window gets, after its children's; its handle never names anything again.
+constexpr UINT WM_NCDESTROY = 0x0082;
+// A dialog asks a control which keys it keeps for itself (DLGC_*).
+constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -158,6 +169,18 @@ constexpr UINT WM_APP = 0x8000;
 // RegisterWindowMessage hands out numbers from here up.
 constexpr UINT kFirstRegisteredMessage = 0xC000;
 
+// WM_GETDLGCODE answers.
+constexpr LRESULT DLGC_WANTARROWS = 0x0001;
+constexpr LRESULT DLGC_WANTTAB = 0x0002;
+constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+constexpr LRESULT DLGC_HASSETSEL = 0x0008;
+constexpr LRESULT DLGC_DEFPUSHBUTTON = 0x0010;
+constexpr LRESULT DLGC_UNDEFPUSHBUTTON = 0x0020;
+constexpr LRESULT DLGC_RADIOBUTTON = 0x0040;
+constexpr LRESULT DLGC_WANTCHARS = 0x0080;
+constexpr LRESULT DLGC_STATIC = 0x0100;
+constexpr LRESULT DLGC_BUTTON = 0x2000;
+
 // WM_ACTIVATE states (low word of wParam).
 constexpr int WA_INACTIVE = 0;
 constexpr int WA_ACTIVE = 1;
@@ -179,6 +202,8 @@ constexpr std::uint32_t WS_CLIPSIBLINGS = 0x04000000;
 constexpr std::uint32_t WS_CLIPCHILDREN = 0x02000000;
 constexpr std::uint32_t WS_CAPTION = 0x00C00000;
 constexpr std::uint32_t WS_BORDER = 0x00800000;
+constexpr std::uint32_t WS_VSCROLL = 0x00200000;
+constexpr std::uint32_t WS_HSCROLL = 0x00100000;
 constexpr std::uint32_t WS_SYSMENU = 0x00080000;
 constexpr std::uint32_t WS_GROUP = 0x00020000;
 constexpr std::uint32_t WS_TABSTOP = 0x00010000;
@@ -249,6 +274,8 @@ constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_ESCAPE = 0x1B;
 constexpr int VK_SPACE = 0x20;
+constexpr int VK_END = 0x23;
+constexpr int VK_HOME = 0x24;
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_UP = 0x26;
 constexpr int VK_RIGHT = 0x27;

@@ -147,6 +147,11 @@ bool DestroyWindow(HWND hwnd) {
     for (HWND h : order) {
         MessageDispatch::CallProc(h, WM_DESTROY, 0, 0);
     }
+    // The last word each window hears, children before their parent: objects behind windows let go of
+    // their handles here.
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        MessageDispatch::CallProc(*it, WM_NCDESTROY, 0, 0);
+    }
     const bool wasActive = manager().finishDestroy(order);
     if (record->isChild()) {
         manager().invalidate(record->parent, &record->rect, true);
@@ -212,7 +217,14 @@ std::intptr_t GetWindowLong(HWND hwnd, int index) {
 }
 
 std::intptr_t SetWindowLong(HWND hwnd, int index, std::intptr_t value) {
-    return manager().setLong(hwnd, index, value).value_or(0);
+    const std::intptr_t previous = manager().setLong(hwnd, index, value).value_or(0);
+    // Controls that change their look with a style (a list's view, a tab strip's side) hear of it.
+    if ((index == GWL_STYLE || index == GWL_EXSTYLE) && previous != value && IsWindow(hwnd)) {
+        STYLESTRUCT change{static_cast<std::uint32_t>(previous),
+                           static_cast<std::uint32_t>(GetWindowLong(hwnd, index))};
+        SendMessage(hwnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&change));
+    }
+    return previous;
 }
 
 WNDPROC SetWindowProc(HWND hwnd, WNDPROC proc) {

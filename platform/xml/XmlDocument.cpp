@@ -4,8 +4,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -34,12 +34,47 @@ void locate(std::string_view text, std::size_t offset, XmlParseResult& result) {
     }
 }
 
+// Deeper than any file of ours nests; a document past it is refused as broken, so no reader's walk over it
+// can run out of stack.
+constexpr std::size_t kMaxDepth = 256;
+
+// The first element nested deeper than kMaxDepth (the root element is at depth 1), or null.
+pugi::xml_node tooDeep(const pugi::xml_document& document) {
+    std::size_t depth = 1;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (depth > kMaxDepth && node.type() == pugi::node_element) {
+            return node;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (depth > 1 && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = node.next_sibling();
+    }
+    return {};
+}
+
+// One read of the file's size: a data file runs to megabytes, too many for a character-wise copy.
 bool readWholeFile(const std::filesystem::path& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return false;
+    }
+    contents.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(contents.data(), size);
+    // A file that shrank meanwhile is read as far as it goes.
+    contents.resize(static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -77,6 +112,12 @@ XmlParseResult XmlDocument::loadFromString(std::string_view utf8) {
         result.description = pugi::as_wide(parsed.description());
         locate(utf8, static_cast<std::size_t>(parsed.offset), result);
         m_document->reset();
+    } else if (const pugi::xml_node deep = tooDeep(*m_document)) {
+        result.status = XmlLoadStatus::Malformed;
+        result.description = L"elements nested deeper than " + std::to_wstring(kMaxDepth);
+        // The parser's offset is that of the name; the column points at the element's "<".
+        locate(utf8, static_cast<std::size_t>(std::max<std::ptrdiff_t>(deep.offset_debug() - 1, 0)), result);
+        m_document->reset();
     }
     return result;
 }
@@ -91,15 +132,17 @@ std::string XmlDocument::toString() const {
 }
 
 bool XmlDocument::save(const std::filesystem::path& path) const {
-    const std::string contents = toString();
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     {
+        // Straight to the file, never whole in memory: an export's text is many times its rows.
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {
             return false;
         }
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        if (m_document) {
+            m_document->save(out, kIndent, pugi::format_default, pugi::encoding_utf8);
+        }
         out.close();
         if (!out) {
             std::error_code ignored;

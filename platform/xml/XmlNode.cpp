@@ -18,14 +18,52 @@ std::wstring wide(const char* text) {
     return pugi::as_wide(text);
 }
 
-void appendDescendantText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node childNode = node.first_child(); childNode; childNode = childNode.next_sibling()) {
-        const pugi::xml_node_type type = childNode.type();
-        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            out += childNode.value();
-        } else if (type == pugi::node_element) {
-            appendDescendantText(childNode, out);
+// A name or value in UTF-8. Names and most values are short and ASCII: those are converted on the stack, as
+// readers and writers handle tens of them per element.
+class Utf8Text {
+public:
+    explicit Utf8Text(std::wstring_view name) {
+        if (name.size() < sizeof(m_ascii)) {
+            std::size_t i = 0;
+            for (; i < name.size() && name[i] > 0 && name[i] < 0x80; ++i) {
+                m_ascii[i] = static_cast<char>(name[i]);
+            }
+            if (i == name.size()) {
+                m_ascii[i] = '\0';
+                return;
+            }
         }
+        m_other = utf8(std::wstring(name));
+    }
+    const char* c_str() const { return m_other.empty() ? m_ascii : m_other.c_str(); }
+
+private:
+    char m_ascii[64];
+    std::string m_other;
+};
+
+void setValue(pugi::xml_attribute attribute, const std::wstring& value) {
+    attribute.set_value(Utf8Text(value).c_str());
+}
+
+// Walks the subtree in document order without recursion: a deeply nested tree must not exhaust the stack.
+void appendDescendantText(const pugi::xml_node& top, std::string& out) {
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        const pugi::xml_node_type type = node.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
+            out += node.value();
+        } else if (type == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node == top) {
+            break;
+        }
+        node = node.next_sibling();
     }
 }
 
@@ -52,33 +90,69 @@ std::wstring XmlNode::text() const {
     return wide(out.c_str());
 }
 
-bool XmlNode::hasAttribute(const std::wstring& name) const {
-    return static_cast<bool>(pugi::xml_node(m_node).attribute(utf8(name).c_str()));
+pugi::xml_attribute XmlNode::findAttribute(std::wstring_view name) const {
+    // The search starts after the attribute found last: reading an element's attributes in their written
+    // order then finds each at the first look.
+    pugi::xml_attribute hint(m_attributeHint);
+    const pugi::xml_attribute found = pugi::xml_node(m_node).attribute(Utf8Text(name).c_str(), hint);
+    m_attributeHint = hint.internal_object();
+    return found;
 }
 
-std::optional<std::wstring> XmlNode::getAttribute(const std::wstring& name) const {
-    const pugi::xml_attribute attribute = pugi::xml_node(m_node).attribute(utf8(name).c_str());
+bool XmlNode::hasAttribute(std::wstring_view name) const {
+    return static_cast<bool>(findAttribute(name));
+}
+
+std::optional<std::wstring> XmlNode::getAttribute(std::wstring_view name) const {
+    const pugi::xml_attribute attribute = findAttribute(name);
     if (!attribute) {
         return std::nullopt;
     }
     return wide(attribute.value());
 }
 
-void XmlNode::setAttribute(const std::wstring& name, const std::wstring& value) {
+std::optional<std::string_view> XmlNode::getAttributeUtf8(std::wstring_view name) const {
+    const pugi::xml_attribute attribute = findAttribute(name);
+    if (!attribute) {
+        return std::nullopt;
+    }
+    return std::string_view(attribute.value());
+}
+
+void XmlNode::setAttribute(std::wstring_view name, const std::wstring& value) {
     if (!isElement()) {
         return;
     }
-    pugi::xml_node node(m_node);
-    const std::string key = utf8(name);
-    pugi::xml_attribute attribute = node.attribute(key.c_str());
+    pugi::xml_attribute attribute = findAttribute(name);
     if (!attribute) {
-        attribute = node.append_attribute(key.c_str());
+        attribute = pugi::xml_node(m_node).append_attribute(Utf8Text(name).c_str());
     }
-    attribute.set_value(utf8(value).c_str());
+    setValue(attribute, value);
 }
 
-void XmlNode::setAttribute(const std::wstring& name, std::int64_t value) {
-    setAttribute(name, std::to_wstring(value));
+void XmlNode::setAttribute(std::wstring_view name, std::int64_t value) {
+    if (!isElement()) {
+        return;
+    }
+    pugi::xml_attribute attribute = findAttribute(name);
+    if (!attribute) {
+        attribute = pugi::xml_node(m_node).append_attribute(Utf8Text(name).c_str());
+    }
+    attribute.set_value(static_cast<long long>(value));
+}
+
+void XmlNode::appendAttribute(std::wstring_view name, const std::wstring& value) {
+    if (isElement()) {
+        setValue(pugi::xml_node(m_node).append_attribute(Utf8Text(name).c_str()), value);
+    }
+}
+
+void XmlNode::appendAttribute(std::wstring_view name, std::int64_t value) {
+    if (isElement()) {
+        pugi::xml_node(m_node)
+            .append_attribute(Utf8Text(name).c_str())
+            .set_value(static_cast<long long>(value));
+    }
 }
 
 void XmlNode::setText(const std::wstring& text) {
@@ -95,11 +169,11 @@ XmlNode XmlNode::appendChild(const std::wstring& name) {
     if (node.type() != pugi::node_element && node.type() != pugi::node_document) {
         return {};
     }
-    return XmlNode(m_document, node.append_child(utf8(name).c_str()).internal_object());
+    return XmlNode(m_document, node.append_child(Utf8Text(name).c_str()).internal_object());
 }
 
 XmlNode XmlNode::child(const std::wstring& name) const {
-    return XmlNode(m_document, pugi::xml_node(m_node).child(utf8(name).c_str()).internal_object());
+    return XmlNode(m_document, pugi::xml_node(m_node).child(Utf8Text(name).c_str()).internal_object());
 }
 
 XmlNode XmlNode::childWithAttribute(const std::wstring& name, const std::wstring& attribute,

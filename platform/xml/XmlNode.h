@@ -1,15 +1,19 @@
 // A handle to one node of an XmlDocument: element names, attributes, text, children and XPath lookups.
 // A handle keeps its document alive, so it stays valid after the XmlDocument object that made it is gone.
+// One handle serves one thread at a time, reads included: its lookups remember the attribute found last.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pugi {
+class xml_attribute;
 class xml_document;
+struct xml_attribute_struct;
 struct xml_node_struct;
 } // namespace pugi
 
@@ -28,17 +32,30 @@ public:
     // Concatenated text of every text and CDATA node below this one, in document order.
     std::wstring text() const;
 
-    bool hasAttribute(const std::wstring& name) const;
-    std::optional<std::wstring> getAttribute(const std::wstring& name) const;
+    bool hasAttribute(std::wstring_view name) const;
+    std::optional<std::wstring> getAttribute(std::wstring_view name) const;
+    // The same in the parser's own UTF-8, without a copy: valid while the document lives and the attribute
+    // is not set again. For readers of many numbers.
+    std::optional<std::string_view> getAttributeUtf8(std::wstring_view name) const;
     // Replaces an existing attribute's value; a new attribute goes after the existing ones.
-    void setAttribute(const std::wstring& name, const std::wstring& value);
+    void setAttribute(std::wstring_view name, const std::wstring& value);
     // Plain decimal, minus sign when negative, no leading zeros.
-    void setAttribute(const std::wstring& name, std::int64_t value);
-    void setAttribute(const std::wstring& name, const wchar_t* value) {
+    void setAttribute(std::wstring_view name, std::int64_t value);
+    void setAttribute(std::wstring_view name, const wchar_t* value) {
         setAttribute(name, std::wstring(value));
     }
-    void setAttribute(const std::wstring& name, int value) {
+    void setAttribute(std::wstring_view name, int value) {
         setAttribute(name, static_cast<std::int64_t>(value));
+    }
+    // Adds an attribute after the existing ones without looking for one of that name: for a writer that
+    // knows each name is new on the element (a name given twice is written twice).
+    void appendAttribute(std::wstring_view name, const std::wstring& value);
+    void appendAttribute(std::wstring_view name, std::int64_t value);
+    void appendAttribute(std::wstring_view name, const wchar_t* value) {
+        appendAttribute(name, std::wstring(value));
+    }
+    void appendAttribute(std::wstring_view name, int value) {
+        appendAttribute(name, static_cast<std::int64_t>(value));
     }
 
     // Replaces the element's content with one text node.
@@ -67,9 +84,13 @@ public:
 private:
     friend class XmlDocument;
     XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node);
+    pugi::xml_attribute findAttribute(std::wstring_view name) const;
 
     std::shared_ptr<pugi::xml_document> m_document;
     pugi::xml_node_struct* m_node = nullptr;
+    // Where the next attribute search starts; always null or one of this element's attributes, which no
+    // call removes.
+    mutable pugi::xml_attribute_struct* m_attributeHint = nullptr;
 };
 
 } // namespace plat::xml

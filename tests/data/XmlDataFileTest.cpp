@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/NestedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -199,9 +200,13 @@ TEST_F(XmlDataFileTest, ParseNumberIsLenientButRefusesOverflow) {
         {L"2147483648", std::nullopt},
         {L"-2147483649", std::nullopt},
         {L"99999999999999999999999", std::nullopt},
+        {L"\u00e93", 0},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(CXmlDataFile::ParseNumber(text), value) << std::wstring(text).size();
+        // The import reads the parser's UTF-8 text by the same rule.
+        EXPECT_EQ(CXmlDataFile::ParseNumber(std::string_view(plat::WideToUtf8(text))), value)
+            << std::wstring(text).size();
     }
 }
 
@@ -307,6 +312,8 @@ const RefusedFile kRefusedFiles[] = {
     {"unclosed element", kGoodStart + R"(<place id="3">)", L"Error reading"},
     {"mismatched tag", kGoodStart + "</place></Tavrenolix>", L"Error reading"},
     {"not XML", "no markup at all", L"Error reading"},
+    {"nested too deeply inside a place",
+     Refused(R"(<place id="9">)" + tvx_test::NestedElements() + "</place>"), L"Error reading"},
     {"cell in the table already", Refused(R"(<place id="9"><cell id="31"/></place>)"),
      L"place 3, cell 1: \"id\" is \"31\", which another place holds already"},
     {"cell twice in the file", Refused(R"(<place id="9"><cell id="40"/></place>)"), L"place 3, cell 1:"},

@@ -87,7 +87,7 @@ const std::map<std::wstring, std::wstring> kFormattedTexts = {
 
 // The folders of the system's code, whose GetText calls must all find their key.
 const char* const kCodeFolders[] = {"foundation", "data",    "managers", "schedule", "shell",
-                                    "skin",       "dialogs", "pages",    "resources"};
+                                    "skin",       "windows", "dialogs",  "pages",    "resources"};
 
 // Help topics of the windows, dialogs and pages; each has an English text "<id>_en.txt".
 const char* const kHelpIds[] = {

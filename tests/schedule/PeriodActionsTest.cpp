@@ -4,6 +4,8 @@
 #include "tests/schedule/PeriodActionsTestFixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/device/ShellOpen.h"
 #include "platform/device/SoundSettings.h"
@@ -114,6 +116,11 @@ TEST_F(PeriodActionsTest, EndOfAFullPeriodRunsInOrderWithItsDelays) {
     std::vector<std::wstring> numbers;
     auto actions = MakeActions(ForwardingHooks(numbers, m_applied));
     actions->StartPeriod(true, m_periodId);
+    // The Wi-Fi switch takes no time of the clock: let its worker reach it before the clock moves, or a
+    // busy machine lets the pump run the deferred chain's delays past it.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!AnyApplied(CMgr::kIdWifi) && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     m_hooks.PumpUntil([&] { return m_applied.Count() >= 7 && actions->IsIdle() && AllIdle(); });
 
     const auto applied = m_applied.All();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -140,6 +141,11 @@ protected:
     // Moves the virtual clock until count changes have run and every manager is idle again.
     void PumpUntilApplied(size_t count) {
         m_hooks.PumpUntil([&] { return m_applied.Count() >= count && AllIdle(); });
+    }
+    bool AnyApplied(int managerId) const {
+        const auto applied = m_applied.All();
+        return std::any_of(applied.begin(), applied.end(),
+                           [managerId](const Applied& one) { return one.managerId == managerId; });
     }
     bool AllIdle() const {
         for (const auto& manager : m_managers)

@@ -178,6 +178,34 @@ TEST_F(RilMgrTest, RadioOffForgetsTheCellSilentlyAndItsReturnIsAChange) {
     EXPECT_EQ(2, CCellHistory::GetInstance()->GetCount());
 }
 
+TEST_F(RilMgrTest, ACoverageLossIsRecordedLikeAMoveAndEmptiesTheSignal) {
+    CRilMgr& manager = Start();
+    ASSERT_GT(manager.GetSignalPercent(), 0);
+    const std::size_t logged = m_hooks.Events().size();
+    const int fired = m_listener.CountOf(CMgr::kReasonLocation);
+
+    Change([](plat::PhoneState& s) { s.coverage = 0; });
+    Settle();
+    EXPECT_EQ(0, manager.GetCellId());
+    EXPECT_EQ(0, manager.GetLac());
+    EXPECT_EQ(0, manager.GetSignalPercent());
+    EXPECT_EQ(fired + 1, m_listener.CountOf(CMgr::kReasonLocation));
+    const auto events = m_hooks.Events();
+    ASSERT_EQ(logged + 1, events.size());
+    EXPECT_EQ(L"now 0/0", events.back().resume);
+    EXPECT_EQ(L"from 1001/20 to 0/0", events.back().description);
+
+    // A refresh while still without coverage records nothing more; the return is a move again.
+    manager.RequestCellTowerInfo();
+    Settle();
+    EXPECT_EQ(logged + 1, m_hooks.Events().size());
+    Change([](plat::PhoneState& s) { s.coverage = 1; });
+    Settle();
+    EXPECT_EQ(kStartCell, manager.GetCellId());
+    EXPECT_EQ(logged + 2, m_hooks.Events().size());
+    EXPECT_GT(manager.GetSignalPercent(), 0);
+}
+
 struct SignalCase {
     const char* name;
     uint32_t flags;

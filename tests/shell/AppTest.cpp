@@ -84,21 +84,20 @@ TEST_F(AppTest, RequestedRestartClosesTheRunAndRegistersTheRestartAtExit) {
     EXPECT_LE(Ticks(entries[0].startTime), Ticks(after) + 10 * plat::kTicksPerSecond);
 }
 
-TEST_F(AppTest, RefusedCloseKeepsTheRestartForTheNextExit) {
+TEST_F(AppTest, RequestedRestartClosesEvenWhereACloseFromOutsideIsRefused) {
     {
         CAppConnMgr app;
         ASSERT_TRUE(app.InitGUI());
         const HWND main = app.GetMainWindow()->GetHandle();
-        RequestRestart();
-        TestDriver::RunUntilIdle();
-        EXPECT_TRUE(IsWindow(main)) << "\"allow_windows_close_tvx\" is 0";
-
-        // Later the user exits and says yes.
-        const ShellEnvironment::Answer yes(VornUtils::kAnswerYes);
-        app.GetMainWindow()->SetExitFlag(true);
+        // "allow_windows_close_tvx" is 0: a close from outside stays refused.
         PostMessage(main, WM_CLOSE, 0, 0);
         TestDriver::RunUntilIdle();
+        ASSERT_TRUE(IsWindow(main));
+
+        RequestRestart();
+        TestDriver::RunUntilIdle();
         EXPECT_FALSE(IsWindow(main));
+        EXPECT_TRUE(ShellEnvironment::Boxes().empty()) << "nothing is asked";
         EXPECT_TRUE(OwnEntries().empty());
     }
     EXPECT_EQ(OwnEntries().size(), 1u);

@@ -32,8 +32,8 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "shell/AppConnMgr.h"
-#include "shell/ButtonOwnCurrentLocation.h"
 #include "shell/WindowMain.h"
+#include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
 
@@ -284,6 +284,48 @@ TEST_F(MainWindowStartupTest, ProgramScreenshotShowsTheMainWindow) {
     ASSERT_TRUE(GetObject(bitmap, info));
     EXPECT_EQ(info.bmWidth, 240);
     EXPECT_EQ(info.bmHeight, 320);
+    // The shot shows the main window below the 26 high top bar, in the default theme's portrait layout,
+    // its background stretched over the 240x268 work area.
+    constexpr int kTop = 26;
+    const HBITMAP image = LoadImageFile(TVX_SOURCE_DIR "/share/themes/default/qvga/background.png", &error);
+    ASSERT_TRUE(image) << error;
+    BITMAP imageInfo{};
+    ASSERT_TRUE(GetObject(image, imageInfo));
+    const HBITMAP background = CreateCompatibleBitmap(HDC{}, 240, 268);
+    const HDC screen = CreateCompatibleDC(HDC{});
+    const HDC reference = CreateCompatibleDC(HDC{});
+    const HDC source = CreateCompatibleDC(HDC{});
+    const HBITMAP previousScreen = SelectObject(screen, bitmap);
+    const HBITMAP previousReference = SelectObject(reference, background);
+    const HBITMAP previousSource = SelectObject(source, image);
+    ASSERT_TRUE(
+        StretchBlt(reference, 0, 0, 240, 268, source, 0, 0, imageInfo.bmWidth, imageInfo.bmHeight, SRCCOPY));
+    SelectObject(source, previousSource);
+    DeleteDC(source);
+    DeleteObject(image);
+    // Where nothing is drawn, the shot is the background.
+    EXPECT_EQ(GetPixel(screen, 120, kTop + 250), GetPixel(reference, 120, 250));
+    // The place button has the focus: its thick blue frame.
+    EXPECT_EQ(GetPixel(screen, 31, kTop + 68), RGB(29, 140, 226));
+    // Each of the eight buttons, two rows of four 60x65 cells above the bottom margin, is drawn over the
+    // background: its middle holds pixels the background does not have there.
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const int x = column * 60 + 30;
+            const int y = 113 + row * 65 + 32;
+            int drawn = 0;
+            for (int dy = -10; dy < 10; ++dy)
+                for (int dx = -10; dx < 10; ++dx)
+                    drawn += GetPixel(screen, x + dx, kTop + y + dy) != GetPixel(reference, x + dx, y + dy)
+                                 ? 1
+                                 : 0;
+            EXPECT_GT(drawn, 100) << "button at row " << row << ", column " << column;
+        }
+    SelectObject(reference, previousReference);
+    SelectObject(screen, previousScreen);
+    DeleteDC(reference);
+    DeleteDC(screen);
+    DeleteObject(background);
     DeleteObject(bitmap);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "foundation/Settings.h"
 #include "managers/MobilePhoneMgr.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Text.h"
 #include "platform/device/SimulatedPhone.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Screen.h"
@@ -24,9 +26,9 @@
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "schedule/RilMgr.h"
-#include "shell/ButtonOwnCurrentLocation.h"
-#include "shell/ButtonOwnDrawImage.h"
 #include "skin/ImageCache.h"
+#include "windows/ButtonOwnCurrentLocation.h"
+#include "windows/ButtonOwnDrawImage.h"
 
 namespace {
 
@@ -165,17 +167,42 @@ struct LevelCase {
 
 class WindowMainLevelTest : public WindowMainPaintTest, public ::testing::WithParamInterface<LevelCase> {};
 
+// The theme's background as the window stretches it over its client area.
+std::vector<COLORREF> BackgroundColumn(HWND hwnd, int x, int top, int bottom) {
+    RECT client;
+    EXPECT_TRUE(GetClientRect(hwnd, client));
+    const HBITMAP image = LoadImageFile(TVX_SOURCE_DIR "/share/themes/default/qvga/background.png");
+    EXPECT_TRUE(image);
+    BITMAP info{};
+    EXPECT_TRUE(GetObject(image, info));
+    const HBITMAP stretched = CreateCompatibleBitmap(HDC{}, client.right, client.bottom);
+    const HDC source = CreateCompatibleDC(HDC{});
+    const HDC target = CreateCompatibleDC(HDC{});
+    const HBITMAP previousSource = SelectObject(source, image);
+    const HBITMAP previousTarget = SelectObject(target, stretched);
+    EXPECT_TRUE(StretchBlt(target, 0, 0, client.right, client.bottom, source, 0, 0, info.bmWidth,
+                           info.bmHeight, SRCCOPY));
+    std::vector<COLORREF> column;
+    for (int y = top; y < bottom; ++y)
+        column.push_back(GetPixel(target, x, y));
+    SelectObject(target, previousTarget);
+    SelectObject(source, previousSource);
+    DeleteDC(target);
+    DeleteDC(source);
+    DeleteObject(stretched);
+    DeleteObject(image);
+    return column;
+}
+
 TEST_P(WindowMainLevelTest, FillHeightFollowsTheLevel) {
     const LevelCase c = GetParam();
-    SetLevel(c.battery, 0);
+    SetLevel(c.battery, c.percent);
     const RECT bar = Bar(c.battery);
     ASSERT_FALSE(bar.empty());
     const int x = (bar.left + bar.right) / 2;
-    std::vector<COLORREF> empty;
-    for (int y = bar.top + 1; y < bar.bottom - 1; ++y)
-        empty.push_back(Pixel(x, y));
+    // Inside the frame, what is not filled shows the background.
+    const std::vector<COLORREF> empty = BackgroundColumn(hwnd(), x, bar.top + 1, bar.bottom - 1);
 
-    SetLevel(c.battery, c.percent);
     const int fillTop = bar.bottom - bar.height() * c.percent / 100;
     for (int y = bar.top + 1; y < bar.bottom - 1; ++y) {
         const bool filled = Pixel(x, y) != empty[y - bar.top - 1];
@@ -379,6 +406,65 @@ TEST_F(WindowMainPaintTest, LayoutFlowsAutomaticButtonsKeepsSkinPlacesAndCentres
         const RECT place = ClientRectOf(hwnd(), m_window->GetPlaceButton()->GetHWND());
         EXPECT_EQ(place, (RECT{skin.x, skin.y, skin.x + skin.cx, skin.y + skin.cy})) << screen;
         EXPECT_EQ(place.left + place.right, client.right) << screen;
+    }
+}
+
+// The shipped theme on every screen: what the window paints (read back from where it painted it, debug line
+// and top text included) lies inside the window, nothing overlaps anything else, and the background covers
+// all of it. Each screen comes after one of another orientation, since only such a change lays out again.
+TEST_F(WindowMainPaintTest, OnEveryScreenThePaintedElementsStayInsideAndApart) {
+    const std::pair<int, int> screens[] = {{240, 320}, {320, 240}, {240, 240},
+                                           {480, 640}, {640, 480}, {480, 480}};
+    SetDebugInfo(true);
+    for (const auto& [width, height] : screens) {
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height);
+        ASSERT_TRUE(Screen::Get().SetSize(width, height));
+        TestDriver::RunUntilIdle();
+        CButtonOwnDrawImage* place = m_window->GetPlaceButton();
+        SetFocus(place->GetHWND());
+        m_window->SetTopText(L"Unknown");
+        Repaint();
+
+        RECT client;
+        ASSERT_TRUE(GetClientRect(hwnd(), client));
+        std::vector<std::pair<std::string, RECT>> painted = {
+            {"battery icon", m_window->GetBatteryIconRect()}, {"signal icon", m_window->GetSignalIconRect()},
+            {"battery bar", m_window->GetBatteryBarRect()},   {"signal bar", m_window->GetSignalBarRect()},
+            {"debug line", m_window->GetDebugRect()},         {"top text", m_window->GetTopTextRect()},
+            {"place text", m_window->GetPlaceTextRect()},
+        };
+        const auto percentage = [](const CBarConfigXML& bar) {
+            const CSkinRect& at = bar.GetPercentage().rectangle;
+            return RECT{at.x, at.y, at.x + at.cx, at.y + at.cy};
+        };
+        painted.emplace_back("battery percentage", percentage(m_window->GetBatteryBar()));
+        painted.emplace_back("signal percentage", percentage(m_window->GetSignalBar()));
+        for (CButtonOwnDrawImage* button : m_window->GetButtons())
+            painted.emplace_back("button " + plat::WideToUtf8(button->GetConfigId()),
+                                 ClientRectOf(hwnd(), button->GetHWND()));
+
+        // Read top down: the top text, the place button, its place text, then the buttons in full rows.
+        const RECT placeButton = ClientRectOf(hwnd(), place->GetHWND());
+        EXPECT_LE(m_window->GetTopTextRect().bottom, placeButton.top) << screen;
+        EXPECT_GE(m_window->GetPlaceTextRect().top, placeButton.bottom) << screen;
+        std::map<int, int> rows; // buttons by their top
+        for (CButtonOwnDrawImage* button : m_window->GetButtons())
+            if (button != place)
+                ++rows[ClientRectOf(hwnd(), button->GetHWND()).top];
+        for (const auto& [top, count] : rows)
+            EXPECT_EQ(count, 8 / static_cast<int>(rows.size())) << screen << " row at " << top;
+        EXPECT_GE(rows.begin()->first, m_window->GetPlaceTextRect().bottom) << screen;
+
+        const RECT background = m_window->GetBackgroundRect();
+        EXPECT_EQ(IntersectRects(background, client), client) << screen << " background";
+        for (std::size_t i = 0; i < painted.size(); ++i) {
+            const auto& [name, rect] = painted[i];
+            EXPECT_FALSE(rect.empty()) << screen << " " << name;
+            EXPECT_EQ(IntersectRects(rect, client), rect) << screen << " " << name << " leaves the window";
+            for (std::size_t j = i + 1; j < painted.size(); ++j)
+                EXPECT_TRUE(IntersectRects(rect, painted[j].second).empty())
+                    << screen << " " << name << " overlaps " << painted[j].first;
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
+#include "schedule/RilMgr.h"
 #include "shell/AppMessages.h"
 
 namespace {
@@ -192,6 +193,26 @@ TEST_F(WindowMainTest, MenuIsRebuiltByPositionWithTranslatedTexts) {
     EXPECT_EQ(GetMenuString(menu, 2, MF_BYPOSITION), Translated(L"TEST"));
     EXPECT_EQ(m_window->GetLocationSubmenu(), GetSubMenu(menu, 1));
     EXPECT_EQ(GetMenuString(menu, 1, MF_BYPOSITION), Translated(L"MENU_MAIN_PANEL_CURRENT_LOCATION"));
+}
+
+TEST_F(WindowMainTest, AddAndAssignNeedACoveredUnknownLocation) {
+    CRilMgr location;
+    location.SetLocationMode(0); // places by LAC
+    struct Case {
+        int lac;
+        bool enabled;
+    };
+    const Case cases[] = {{0, false}, {321, true}};
+    const HMENU submenu = m_window->GetLocationSubmenu();
+    ASSERT_TRUE(submenu);
+    for (const Case& c : cases) {
+        location.SetLac(c.lac);
+        SendMessage(hwnd(), WM_INITMENUPOPUP, MenuToParam(submenu), 1);
+        for (const int item : {0, 1}) {
+            const bool grayed = (GetMenuState(submenu, item, MF_BYPOSITION) & MF_GRAYED) != 0;
+            EXPECT_EQ(grayed, !c.enabled) << "LAC " << c.lac << " item " << item;
+        }
+    }
 }
 
 TEST_F(WindowMainTest, TimerNotificationReachesEveryReceiverInOrder) {

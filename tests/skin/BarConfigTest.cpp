@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SkinDevice.h"
+#include "platform/ui/Screen.h"
 #include "platform/xml/XmlDocument.h"
 #include "skin/SkinXML.h"
 
@@ -220,6 +221,34 @@ TEST_F(BarShippedThemeTest, EveryShippedScreenGivesBothBarsInFull) {
         ExpectReadImage(battery.GetACImage(), what + " AC");
         ExpectReadImage(battery.GetBatteryImage(), what + " battery icon");
         ExpectReadImage(signal.GetSignalImage(), what + " signal icon");
+
+        // Each bar, its icon and its percentage lie inside the work area, apart; the battery on the left
+        // half, the signal on the right.
+        const plat::ui::RECT work = plat::ui::Screen::Get().workArea();
+        const auto rect = [](const CSkinRect& r) { return plat::ui::RECT{r.x, r.y, r.x + r.cx, r.y + r.cy}; };
+        struct Parts {
+            const char* name;
+            plat::ui::RECT bar, icon, percentage;
+            bool left;
+        };
+        const Parts bars[] = {
+            {"battery", rect(battery.GetPosition()), rect(battery.GetBatteryImage().rectangle),
+             rect(battery.GetPercentage().rectangle), true},
+            {"signal", rect(signal.GetPosition()), rect(signal.GetSignalImage().rectangle),
+             rect(signal.GetPercentage().rectangle), false},
+        };
+        const plat::ui::RECT client{0, 0, work.width(), work.height()};
+        for (const Parts& p : bars) {
+            const std::string name = what + " " + p.name;
+            for (const plat::ui::RECT& part : {p.bar, p.icon, p.percentage}) {
+                EXPECT_EQ(plat::ui::IntersectRects(part, client), part) << name;
+                EXPECT_EQ(part.right <= client.right / 2, p.left) << name;
+            }
+            EXPECT_TRUE(plat::ui::IntersectRects(p.bar, p.icon).empty()) << name;
+            EXPECT_TRUE(plat::ui::IntersectRects(p.bar, p.percentage).empty()) << name;
+            EXPECT_TRUE(plat::ui::IntersectRects(p.icon, p.percentage).empty()) << name;
+        }
+        EXPECT_EQ(battery.GetACImage().rectangle.x, battery.GetBatteryImage().rectangle.x) << what;
     }
 }
 

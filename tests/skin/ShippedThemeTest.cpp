@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SkinDevice.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/gdi/Gdi.h"
 #include "platform/xml/XmlDocument.h"
 #include "skin/SkinXML.h"
@@ -239,6 +241,76 @@ TEST_F(ShippedThemeTest, EveryScreenFindsACompleteOrientation) {
                                           {speaker, L"vibrate_pressed"},
                                           {speaker, L"vibrate_unpressed"}}) {
             ExpectImage(skin, element, id, what);
+        }
+    }
+}
+
+plat::ui::RECT RectOf(const CSkinRect& r) {
+    return plat::ui::RECT{r.x, r.y, r.x + r.cx, r.y + r.cy};
+}
+
+// The skin's own places on every screen: the background is the whole work area, and the place button, the
+// skin-placed buttons, the bars with their icons and percentages and the two text boxes lie inside it,
+// apart from each other. (The window's own painting, the debug line with it, is checked by the shell's
+// tests.)
+TEST_F(ShippedThemeTest, EveryScreenPlacesItsElementsInsideTheWorkAreaAndApart) {
+    for (const Screen& screen : kScreens) {
+        const std::string what = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+        SkinDevice::SetScreen(screen.width, screen.height);
+        const plat::ui::RECT work = plat::ui::Screen::Get().workArea();
+        const plat::ui::RECT client{0, 0, work.width(), work.height()};
+        CSkinXML skin;
+        const XmlNode root = skin.GetRootElement();
+        CSkinImage background;
+        skin.ReadImage(&background, root.childWithAttribute(L"image", L"id", L"background"));
+        EXPECT_EQ(RectOf(background.rectangle), client) << what;
+
+        std::vector<std::pair<std::string, plat::ui::RECT>> placed;
+        CSkinPositionFont down;
+        skin.ReadPositionAndFont(&down, root.child(L"DownTextSate"));
+        placed.emplace_back("place text", RectOf(down.rectangle));
+        CSkinPositionFont top;
+        skin.ReadPositionAndFont(&top, skin.GetButtonElement(L"place").child(L"TopTextSate"));
+        placed.emplace_back("top text", RectOf(top.rectangle));
+        for (const wchar_t* id : {L"battery", L"signal"}) {
+            const XmlNode bar = root.childWithAttribute(L"bar", L"id", id);
+            CSkinRect position;
+            skin.ReadRect(&position, bar.child(L"position"));
+            placed.emplace_back(plat::WideToUtf8(id) + " bar", RectOf(position));
+            CButtonText percentage;
+            skin.ReadTextItem(&percentage, bar.childWithAttribute(L"ButtonText", L"id", L"percentage"));
+            placed.emplace_back(plat::WideToUtf8(id) + " percentage", RectOf(percentage.rectangle));
+            CSkinImage icon;
+            skin.ReadImage(&icon, bar.childWithAttribute(L"image", L"id", id));
+            placed.emplace_back(plat::WideToUtf8(id) + " icon", RectOf(icon.rectangle));
+        }
+        for (const wchar_t* id :
+             {L"place", L"connections", L"band", L"hide", L"refresh", L"wifi", L"bt", L"speaker", L"phone"}) {
+            const XmlNode button = skin.GetButtonElement(id);
+            CSkinRect position;
+            skin.ReadRect(&position, button.child(L"position"));
+            // An automatic button gets its place from the window.
+            if (position.x < 0)
+                continue;
+            placed.emplace_back("button " + plat::WideToUtf8(id), RectOf(position));
+            // Its pictures fit in it.
+            for (const XmlNode& image : button.childElements()) {
+                if (image.name() != L"image")
+                    continue;
+                CSkinImage picture;
+                skin.ReadImage(&picture, image);
+                EXPECT_LE(picture.rectangle.cx, position.cx) << what << " " << plat::WideToUtf8(id);
+                EXPECT_LE(picture.rectangle.cy, position.cy) << what << " " << plat::WideToUtf8(id);
+            }
+        }
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const auto& [name, rect] = placed[i];
+            EXPECT_FALSE(rect.empty()) << what << " " << name;
+            EXPECT_EQ(plat::ui::IntersectRects(rect, client), rect)
+                << what << " " << name << " leaves the window";
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_TRUE(plat::ui::IntersectRects(rect, placed[j].second).empty())
+                    << what << " " << name << " overlaps " << placed[j].first;
         }
     }
 }

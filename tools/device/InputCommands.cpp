@@ -5,6 +5,7 @@
 #include "tools/device/DeviceFolderState.h"
 #include "tools/device/DeviceTool.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/instance/SingleInstance.h"
 
@@ -29,6 +30,10 @@ using plat::InstanceRecordKind;
 constexpr const char* kMainWindowClass = "MainWindow";
 // A hold alone takes most of a second; a program that takes longer than this is hung.
 constexpr auto kAnswerWait = std::chrono::seconds(10);
+// A program on its way out closes the connection a moment before its socket stops answering (the system
+// lets go of its descriptors one by one): it is looked for again this often, this many times.
+constexpr std::uint32_t kEndLookMs = 10;
+constexpr int kEndLooks = 50;
 
 constexpr const char* kTapUsage =
     "usage: tavrenolix-device tap X Y\n"
@@ -91,6 +96,14 @@ public:
     }
 
     enum class Closing { Fails, ProgramMayEnd };
+    static bool ProgramEnded() {
+        for (int look = 0; look < kEndLooks; ++look) {
+            if (!DeviceFolderState::IsProgramRunning())
+                return true;
+            plat::Sleep(kEndLookMs);
+        }
+        return false;
+    }
     // What Ask gives when the program ended before it answered, and Closing allows it.
     static constexpr std::int64_t kProgramEnded = -1;
 
@@ -103,7 +116,7 @@ public:
             if (reply.status == InstanceClient::Reply::Status::TimedOut)
                 return m_context.Fail("the program did not answer");
             if (reply.status == InstanceClient::Reply::Status::Closed) {
-                if (closing == Closing::ProgramMayEnd && !DeviceFolderState::IsProgramRunning())
+                if (closing == Closing::ProgramMayEnd && ProgramEnded())
                     return kProgramEnded;
                 return m_context.Fail("the program closed the connection");
             }

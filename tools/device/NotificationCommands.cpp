@@ -8,6 +8,7 @@
 #include "platform/notify/LauncherLock.h"
 #include "platform/notify/NotificationLauncher.h"
 #include "platform/notify/NotificationStore.h"
+#include "platform/notify/ProgramGuard.h"
 #include "platform/notify/ProgramLauncher.h"
 
 #include <cstdio>
@@ -25,7 +26,8 @@ constexpr const char* kNotificationsUsage =
 constexpr const char* kLauncherUsage =
     "usage: tavrenolix-device launcher\n"
     "Waits for the pending timed notifications and starts each one's program at its time, then ends\n"
-    "when none is left. Only one launcher runs per device; a second one ends at once.\n";
+    "when none is left and no program is running. A program that died is started again. Only one\n"
+    "launcher runs per device; a second one ends at once.\n";
 
 std::string formatTime(const plat::SystemTime& t) {
     char text[64];
@@ -99,11 +101,22 @@ int runLauncher(CommandContext& context) {
     if (!store)
         return context.Fail("cannot open " + DeviceFolderState::DatabaseFile().string());
     plat::LauncherLock lock;
-    plat::NotificationLauncher launcher(*store, lock, [&](const plat::UserNotificationInfo& info) {
+    const auto start = [&](const plat::NotificationTrigger& trigger) {
         std::string error;
-        if (!plat::ProgramLauncher::Launch(*info.trigger, error))
+        if (!plat::ProgramLauncher::Launch(trigger, error))
             context.err << kToolName << ": " << error << "\n";
-    });
+    };
+    // A resident program that died is started again as its restart notification would start it.
+    const auto watch = [&] {
+        if (const auto died = plat::ProgramGuard::TakeDiedProgram()) {
+            plat::NotificationTrigger trigger;
+            trigger.application = plat::Utf8ToWide(died->string());
+            start(trigger);
+        }
+        return plat::ProgramGuard::IsWatched();
+    };
+    plat::NotificationLauncher launcher(
+        *store, lock, [&](const plat::UserNotificationInfo& info) { start(*info.trigger); }, watch);
     // False only when another launcher already runs: that one does the work.
     launcher.Run();
     return kExitOk;

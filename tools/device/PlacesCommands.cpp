@@ -69,7 +69,11 @@ std::string KindText(int kind) {
 }
 
 std::string Quoted(const std::wstring& text) {
-    return "\"" + plat::WideToUtf8(text) + "\"";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a short literal + std::string&&.
+    std::string quoted = "\"";
+    quoted += plat::WideToUtf8(text);
+    quoted += '"';
+    return quoted;
 }
 
 std::string Clock(const plat::SystemTime& time) {

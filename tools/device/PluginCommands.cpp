@@ -88,7 +88,11 @@ std::string setting(std::wstring_view name) {
     if (plat::RegistryGetString(plat::RegRoot::HKLM, plat::kProgramSettingsKey, name, text) !=
         plat::kErrorSuccess)
         return "(none)";
-    return "\"" + plat::WideToUtf8(text) + "\"";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a short literal + std::string&&.
+    std::string quoted = "\"";
+    quoted += plat::WideToUtf8(text);
+    quoted += '"';
+    return quoted;
 }
 
 void printRecord(std::ostream& out, const InstanceRecord& record) {

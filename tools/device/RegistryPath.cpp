@@ -60,8 +60,11 @@ std::optional<RegistryPath> RegistryPath::Parse(const std::string& text) {
 
 std::string RegistryPath::ToString() const {
     std::string text = RootName(m_root);
-    if (!m_subKey.empty())
-        text += "\\" + plat::WideToUtf8(m_subKey);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a short literal + std::string&&.
+    if (!m_subKey.empty()) {
+        text += '\\';
+        text += plat::WideToUtf8(m_subKey);
+    }
     return text;
 }
 

@@ -57,7 +57,8 @@ private:
         return T{};
     }
 
-    static constexpr std::uint32_t kStockBase = 1;
+    // Above 0 and 1: a handler that answers TRUE to a colour message must not name a stock brush.
+    static constexpr std::uint32_t kStockBase = 0x10;
     static constexpr std::uint32_t kDefaultBitmap = 0x40;
     static constexpr std::uint32_t kFirstHandle = 0x100;
 

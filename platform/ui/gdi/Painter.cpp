@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace plat::ui {
 
@@ -146,36 +147,72 @@ bool Painter::blit(const RECT& dstLogical, const DeviceContext& src, const RECT&
     const bool perPixel = (style.blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     const long long dw = d.width();
     const long long dh = d.height();
-    for (int y = visible.top; y < visible.bottom; ++y) {
-        // Sample at each destination pixel's centre so scaling up and down both stay symmetric.
-        const int sy = s.top + static_cast<int>(((2LL * (y - d.top) + 1) * s.height()) / (2 * dh));
-        if (sy < readable.top || sy >= readable.bottom) {
-            continue;
-        }
-        const std::uint32_t* srcRow = source->row(sy);
-        std::uint32_t* dstRow = m_target->row(y);
+    // Sample at each destination pixel's centre so scaling up and down both stay symmetric; at 1:1 that is
+    // the pixel at the same offset. Columns are worked out once for all rows.
+    const bool sameSize = d.width() == s.width() && d.height() == s.height();
+    std::vector<int> columns;
+    if (!sameSize) {
+        columns.resize(static_cast<std::size_t>(visible.width()));
         for (int x = visible.left; x < visible.right; ++x) {
-            const int sx = s.left + static_cast<int>(((2LL * (x - d.left) + 1) * s.width()) / (2 * dw));
-            if (sx < readable.left || sx >= readable.right) {
+            columns[static_cast<std::size_t>(x - visible.left)] =
+                s.left + static_cast<int>(((2LL * (x - d.left) + 1) * s.width()) / (2 * dw));
+        }
+    }
+    // The destination columns whose source column lies on the source surface.
+    int first = visible.left;
+    int last = visible.right;
+    if (sameSize) {
+        first = std::max(first, d.left + readable.left - s.left);
+        last = std::min(last, d.left + readable.right - s.left);
+    }
+    const auto sourceColumn = [&](int x) {
+        return sameSize ? s.left + (x - d.left) : columns[static_cast<std::size_t>(x - visible.left)];
+    };
+    // One loop per mode, so the choice is made once per blit and not per pixel.
+    const auto eachPixel = [&](auto&& put) {
+        for (int y = visible.top; y < visible.bottom; ++y) {
+            const int sy = sameSize
+                               ? s.top + (y - d.top)
+                               : s.top + static_cast<int>(((2LL * (y - d.top) + 1) * s.height()) / (2 * dh));
+            if (sy < readable.top || sy >= readable.bottom) {
                 continue;
             }
-            const std::uint32_t p = srcRow[sx];
-            switch (style.mode) {
-            case BlitMode::Copy:
-                dstRow[x] = p;
-                break;
-            case BlitMode::Keyed:
-                if ((p & 0x00FFFFFF) != key) {
-                    dstRow[x] = p | Bitmap::kOpaque;
+            const std::uint32_t* srcRow = source->row(sy);
+            std::uint32_t* dstRow = m_target->row(y);
+            if (sameSize) {
+                for (int x = first; x < last; ++x) {
+                    put(dstRow[x], srcRow[s.left + (x - d.left)]);
                 }
-                break;
-            case BlitMode::Alpha: {
-                const std::uint32_t a = perPixel ? (Bitmap::alphaOf(p) * constant + 127) / 255 : constant;
-                dstRow[x] = mix(dstRow[x], p, a);
-                break;
+                continue;
             }
+            for (int x = first; x < last; ++x) {
+                const int sx = sourceColumn(x);
+                if (sx >= readable.left && sx < readable.right) {
+                    put(dstRow[x], srcRow[sx]);
+                }
             }
         }
+    };
+    switch (style.mode) {
+    case BlitMode::Copy:
+        eachPixel([](std::uint32_t& dst, std::uint32_t p) { dst = p; });
+        break;
+    case BlitMode::Keyed:
+        eachPixel([key](std::uint32_t& dst, std::uint32_t p) {
+            if ((p & 0x00FFFFFF) != key) {
+                dst = p | Bitmap::kOpaque;
+            }
+        });
+        break;
+    case BlitMode::Alpha:
+        if (perPixel) {
+            eachPixel([constant](std::uint32_t& dst, std::uint32_t p) {
+                dst = mix(dst, p, (Bitmap::alphaOf(p) * constant + 127) / 255);
+            });
+        } else {
+            eachPixel([constant](std::uint32_t& dst, std::uint32_t p) { dst = mix(dst, p, constant); });
+        }
+        break;
     }
     return true;
 }

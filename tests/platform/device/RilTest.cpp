@@ -149,5 +149,22 @@ TEST_F(RilTest, SignalChangesAreNoticedAndDeinitialisedClientsHearNothing) {
     EXPECT_EQ(kRilErrInvalidHandle, RIL_GetCellTowerInfo(m_ril));
 }
 
+TEST_F(RilTest, WithoutCoverageTheSignalIsTheWeakestAndItsLossAndReturnAreNoticed) {
+    Take(m_notices);
+    Change([](PhoneState& s) { s.coverage = 0; });
+    std::vector<Received> signal = NoticesOf(kRilNotifySignalQuality);
+    ASSERT_EQ(1u, signal.size());
+    EXPECT_EQ(static_cast<uint32_t>(-113), Word(signal[0].data, 8));
+    ASSERT_GT(RIL_GetSignalQuality(m_ril), 0);
+    std::vector<Received> results = Take(m_results);
+    ASSERT_EQ(1u, results.size());
+    EXPECT_EQ(static_cast<uint32_t>(-113), Word(results[0].data, 8));
+
+    Change([](PhoneState& s) { s.coverage = 1; });
+    signal = NoticesOf(kRilNotifySignalQuality);
+    ASSERT_EQ(1u, signal.size());
+    EXPECT_EQ(static_cast<uint32_t>(-82), Word(signal[0].data, 8));
+}
+
 } // namespace
 } // namespace plat::test

@@ -98,6 +98,76 @@ TEST_F(DbVolumeTest, WrittenAutonumberStaysAndLaterNumbersPassIt) {
     EXPECT_EQ(m_volume.seekToKey(handle, 6), next);
 }
 
+// Inside a transaction the next number is kept in memory and written at the commit: it must still be in the
+// file after the commit, and gone with a rollback. The write hands back each new row's key.
+TEST_F(DbVolumeTest, TransactionKeepsItsAutonumbersOnlyWhenCommitted) {
+    Handle handle = create(autoSpec());
+    const auto insert = [&] {
+        std::int32_t key = -1;
+        EXPECT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 1)}, &key), 0u);
+        return key;
+    };
+    ASSERT_TRUE(m_volume.beginTransaction());
+    EXPECT_EQ(insert(), 0);
+    EXPECT_EQ(insert(), 1);
+    ASSERT_TRUE(m_volume.commitTransaction());
+    ASSERT_TRUE(m_volume.unmount());
+    ASSERT_TRUE(m_volume.mount(file()));
+    handle = m_volume.openDatabase(L"actions", kAuto);
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(insert(), 2);
+
+    ASSERT_TRUE(m_volume.beginTransaction());
+    EXPECT_EQ(insert(), 3);
+    ASSERT_TRUE(m_volume.rollbackTransaction());
+    EXPECT_EQ(insert(), 3);
+    EXPECT_EQ(keysInOrder(handle, kAuto), (std::vector<std::int32_t>{0, 1, 2, 3}));
+}
+
+// The catalogue is not written for every insert: a database keyed by its autonumber reads the next number
+// back from its highest key. Deleting that row, or numbering another property, must not lose it.
+TEST_F(DbVolumeTest, NextAutonumberSurvivesRemountAndDeletes) {
+    const DatabaseSpec byKind{L"kinds", 0, kKind, {{kKind, L"Kind", true}, {kAuto, L"Number", false}}};
+    Handle keyed = create(autoSpec());
+    Handle other = create(byKind);
+    std::vector<Oid> rows;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(m_volume.writeProps(keyed, 0, {}));
+        ASSERT_NE(m_volume.writeProps(other, 0, {PropValue::ofInt(kKind, i)}), 0u);
+    }
+    ASSERT_TRUE(m_volume.deleteRecord(keyed, rows.back())); // the row with the highest key
+    const auto remount = [&] {
+        ASSERT_TRUE(m_volume.unmount());
+        ASSERT_TRUE(m_volume.mount(file()));
+        keyed = m_volume.openDatabase(L"actions", kAuto);
+        other = m_volume.openDatabase(L"kinds", kKind);
+        ASSERT_NE(keyed, 0u);
+        ASSERT_NE(other, 0u);
+    };
+    remount();
+    std::int32_t key = -1;
+    ASSERT_NE(m_volume.writeProps(keyed, 0, {}, &key), 0u);
+    EXPECT_EQ(key, 3) << "2 was given once and is not reused";
+    const Oid more = m_volume.writeProps(other, 0, {PropValue::ofInt(kKind, 9)});
+    ASSERT_EQ(m_volume.seekToOid(other, more), more);
+    EXPECT_EQ(readInt(other, kAuto), 3);
+    remount();
+    ASSERT_NE(m_volume.writeProps(keyed, 0, {}, &key), 0u);
+    EXPECT_EQ(key, 4);
+}
+
+// A refused row inside a transaction goes alone: the rows before it stay for the caller's commit.
+TEST_F(DbVolumeTest, RefusedWriteInsideATransactionLeavesTheOthers) {
+    const Handle handle = create(keySpec());
+    ASSERT_TRUE(m_volume.beginTransaction());
+    ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}), 0u);
+    EXPECT_EQ(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 2)}), 0u);
+    EXPECT_EQ(DbVolume::lastError(), kErrorAlreadyExists);
+    ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 8), PropValue::ofInt(kPlace, 3)}), 0u);
+    ASSERT_TRUE(m_volume.commitTransaction());
+    EXPECT_EQ(keysInOrder(handle, kKind), (std::vector<std::int32_t>{7, 8}));
+}
+
 TEST_F(DbVolumeTest, RewriteKeepsAutonumberAndOtherProperties) {
     const Handle handle = create(autoSpec());
     const Oid oid =

@@ -83,6 +83,32 @@ TEST_F(DeviceDbTest, StatementErrorsAreReportedNotThrown) {
     EXPECT_FALSE(error.empty());
 }
 
+// Statements are kept for their next use: a reused one starts without the old bindings and with a fresh
+// read of the database, and two of the same text can be open at once.
+TEST_F(DeviceDbTest, ReusedStatementStartsAfresh) {
+    constexpr const char* kFrom = "SELECT n FROM items WHERE n >= ?1 ORDER BY n";
+    ASSERT_TRUE(Insert(1) && Insert(2));
+    {
+        DbStatement first = m_db->Prepare(kFrom);
+        first.Bind(1, int64_t{2});
+        ASSERT_EQ(first.Step(), DbStep::Row);
+        EXPECT_EQ(first.ColumnInt(0), 2);
+        DbStatement second = m_db->Prepare(kFrom); // the first is still open
+        second.Bind(1, int64_t{1});
+        ASSERT_EQ(second.Step(), DbStep::Row);
+        EXPECT_EQ(second.ColumnInt(0), 1);
+    } // both left mid-way
+    std::shared_ptr<DeviceDb> other = DeviceDb::Open(m_db->File());
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->Exec("INSERT INTO items(n) VALUES (3)"));
+    DbStatement unbound = m_db->Prepare(kFrom);
+    EXPECT_EQ(unbound.Step(), DbStep::Done) << "no binding left over: n >= NULL matches nothing";
+    unbound.Reset();
+    unbound.Bind(1, int64_t{3});
+    ASSERT_EQ(unbound.Step(), DbStep::Row) << "the other connection's row is seen";
+    EXPECT_EQ(unbound.ColumnInt(0), 3);
+}
+
 TEST_F(DeviceDbTest, SubscribersHearOfOtherConnectionsWritesOnly) {
     int calls = 0;
     const DeviceDb::SubscriptionId id = m_db->Subscribe([&] { ++calls; });

@@ -248,6 +248,8 @@ TEST_F(RegistryNotifyTest, ProcessDyingBeforeItsCommitChangesNothing) {
     EXPECT_TRUE(Next());
 }
 
+// The watcher sleeps until the database's files are written: a foreign write reaches the queue while the
+// (virtual) clock stands still, so nothing polls.
 TEST_F(RegistryNotifyTest, WatcherNoticesForeignWritesOnItsOwn) {
     auto clock = std::make_shared<VirtualClock>();
     ScopedClock scoped(clock);
@@ -260,10 +262,12 @@ TEST_F(RegistryNotifyTest, WatcherNoticesForeignWritesOnItsOwn) {
     ASSERT_EQ(RegistryStore(*other).SetValue(RegRoot::HKLM, *RegistryPath::Parse(kKey), kValue,
                                              RegistryValue::Number(9)),
               kErrorSuccess);
-    clock->AdvanceBy(DeviceDb::kWatchIntervalMs);
-    // Back in its wait means the watcher has looked and posted.
-    ASSERT_TRUE(clock->WaitForTimedWaiters(1));
+    // The kernel's notice takes real time to come; the bound only ends a failing run.
     std::optional<RegistryChangeMessage> message = Next();
+    for (int tries = 0; !message && tries < 5000; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        message = Next();
+    }
     ASSERT_TRUE(message);
     EXPECT_EQ(message->data, RegistryValue::Number(9).data);
     ASSERT_EQ(RegistryCloseNotification(m_handle), kErrorSuccess);

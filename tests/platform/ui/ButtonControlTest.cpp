@@ -3,7 +3,7 @@
 // erased.
 #include "UiTestSupport.h"
 
-#include "platform/ui/ButtonControl.h"
+#include "platform/ui/controls/ButtonControl.h"
 
 namespace plat::ui::test {
 namespace {

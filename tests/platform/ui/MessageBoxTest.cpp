@@ -1,7 +1,7 @@
 // Tests of message boxes: the responder sees each box and answers, an owned box disables its owner while
 // it is up, taps and keys answer a box left to the user, boxes without owner on any thread, and the box
 // function handed to the utility library.
-#include "ModalScript.h"
+#include "DialogTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/ButtonControl.h"
@@ -89,7 +89,7 @@ TEST_F(MessageBoxTest, ABoxLeftToTheUserIsAnsweredByItsButtonsAndKeys) {
             box = info.box;
             return 0;
         });
-        RunModalScript({[&] { c.act(box); }});
+        const auto script = ScriptSteps({[&] { c.act(box); }});
         EXPECT_EQ(MessageBox({}, L"Question", L"Caption", c.type | MB_ICONQUESTION), c.expected);
     }
 }

@@ -1,6 +1,6 @@
 // Tests of pop-up menus driven from the modal idle hook: init-pop-up for each opened pop-up with its
 // own handle, greyed items that cannot be chosen, a tap outside, keys, and the command sent to the owner.
-#include "ModalScript.h"
+#include "DialogTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/PopupMenu.h"
@@ -24,11 +24,12 @@ protected:
         AppendMenu(menu, MF_STRING | MF_GRAYED, 13, L"Greyed");
     }
     void TearDown() override {
+        m_script.reset();
         DestroyMenu(menu);
         UiTest::TearDown();
     }
 
-    static void script(std::vector<std::function<void()>> steps) { RunModalScript(std::move(steps)); }
+    void script(std::vector<std::function<void()>> steps) { m_script = ScriptSteps(std::move(steps)); }
     void tapItem(HMENU m, UINT position) {
         RECT rect;
         ASSERT_TRUE(GetMenuItemRect(owner, m, position, rect));
@@ -38,6 +39,7 @@ protected:
     HWND owner;
     HMENU menu;
     HMENU sub;
+    std::unique_ptr<DialogScript> m_script;
 };
 
 TEST_F(PopupMenuTest, InitPopupGoesOnceToTheOwnerForEachOpenedPopupWithItsOwnHandle) {

@@ -4,11 +4,13 @@
 
 #include "platform/ui/Screen.h"
 #include "platform/ui/SdlBackend.h"
+#include "platform/ui/controls/EditControl.h"
 
 #include <SDL2/SDL.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -168,6 +170,32 @@ TEST_F(SdlBackendTest, MouseClickInTheWindowIsATap) {
             EXPECT_EQ(s.lParam, MAKELPARAM(10, 14));
         }
     }
+}
+
+TEST_F(SdlBackendTest, TypedTextReachesTheFocusedEditAsCharacters) {
+    m_x = std::make_unique<VirtualDisplay>();
+    if (m_x->display().empty()) {
+        GTEST_SKIP() << "SDL2 window test skipped: " << m_x->error();
+    }
+    setenv("DISPLAY", m_x->display().c_str(), 1);
+    ScreenOptions options;
+    options.display = ScreenOptions::Display::Window;
+    std::string error;
+    if (!Screen::Get().Open(options, &error)) {
+        GTEST_SKIP() << "SDL2 window test skipped: no window on " << m_x->display() << ": " << error;
+    }
+    const HWND top = recorder.topLevel();
+    const HWND edit =
+        CreateWindowEx(0, kEditClass, L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, top, 5, nullptr);
+    SetFocus(edit);
+    TestDriver::RunUntilIdle();
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = Screen::Get().BackendWindowId();
+    std::snprintf(event.text.text, sizeof(event.text.text), "%s", "Ab\xc3\xa7!");
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    TestDriver::RunUntilIdle();
+    EXPECT_EQ(GetWindowText(edit), L"Ab\u00e7!");
 }
 
 TEST(SdlKeyTest, KeysMapToThePhoneKeys) {

@@ -1,6 +1,6 @@
 // Tests of the soft-key bar: the left button's command, the right button's menu, texts and ids changed
 // at run time, a new bar replacing the old, the hardware soft keys, and a bar that follows its window.
-#include "ModalScript.h"
+#include "DialogTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "platform/ui/PopupMenu.h"
@@ -62,7 +62,7 @@ TEST_F(SoftKeyBarTest, ATapOnTheLeftButtonSendsItsCommandAndKeepsTheActivation) 
 
 TEST_F(SoftKeyBarTest, TheRightButtonOpensItsMenuThenSendsTheChosenCommand) {
     const HMENU menu = GetSoftKeyMenu(bar, 6);
-    RunModalScript({[&] {
+    const auto script = ScriptSteps({[&] {
         RECT item;
         ASSERT_TRUE(GetMenuItemRect(owner, menu, 5, item));
         TestDriver::Tap(item.left + 5, item.top + 5);
@@ -75,7 +75,7 @@ TEST_F(SoftKeyBarTest, TheRightButtonOpensItsMenuThenSendsTheChosenCommand) {
 }
 
 TEST_F(SoftKeyBarTest, ClosingTheMenuWithoutAChoiceSendsNothing) {
-    RunModalScript({[] { TestDriver::Key(VK_ESCAPE); }});
+    const auto script = ScriptSteps({[] { TestDriver::Key(VK_ESCAPE); }});
     tapButton(1);
     TestDriver::RunUntilIdle();
     EXPECT_TRUE(commands().empty());
@@ -118,7 +118,7 @@ TEST_F(SoftKeyBarTest, TheHardwareSoftKeysPressTheActiveWindowsBar) {
     TestDriver::Key(VK_TSOFT1);
     EXPECT_EQ(commands(), std::vector<int>{5});
     EXPECT_EQ(recorder.count(WM_KEYDOWN), 0);
-    RunModalScript({[] { TestDriver::Key(VK_ESCAPE); }});
+    const auto script = ScriptSteps({[] { TestDriver::Key(VK_ESCAPE); }});
     TestDriver::Key(VK_TSOFT2);
     EXPECT_EQ(recorder.count(WM_INITMENUPOPUP, owner), 1);
 }

@@ -94,6 +94,45 @@ TEST_F(XmlDocumentTest, TextJoinsDescendantTextAndDecodesEntities) {
     EXPECT_EQ(document.documentElement().text(), L"a & b<c>\u00e9");
 }
 
+// One text inside `depth` nested elements, as a hostile file carries it.
+std::string nested(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "<e>";
+    }
+    text += "deep";
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "</e>";
+    }
+    return text;
+}
+
+TEST_F(XmlDocumentTest, TextOfAVeryDeepTreeDoesNotExhaustTheStack) {
+    XmlDocument document;
+    XmlNode node = document.createDocumentElement(L"e");
+    const XmlNode root = node;
+    for (int i = 0; i < 200000; ++i) {
+        node = node.appendChild(L"e");
+    }
+    node.setText(L"deep");
+    EXPECT_EQ(root.text(), L"deep");
+}
+
+TEST_F(XmlDocumentTest, ADocumentNestedPastTheBoundIsRefusedAsBroken) {
+    XmlDocument document;
+    EXPECT_TRUE(document.loadFromString(nested(256)));
+    EXPECT_EQ(document.documentElement().text(), L"deep");
+
+    for (std::size_t depth : {257u, 140000u}) {
+        SCOPED_TRACE(depth);
+        const XmlParseResult result = document.load(write("deep.xml", nested(depth)));
+        EXPECT_EQ(result.status, XmlLoadStatus::Malformed);
+        EXPECT_NE(result.message().find(L"nested deeper than 256"), std::wstring::npos);
+        EXPECT_EQ(result.column, 1u + 3u * 256u);
+        EXPECT_FALSE(document.documentElement());
+    }
+}
+
 struct MalformedCase {
     const char* text;
     std::size_t line;
@@ -169,6 +208,33 @@ TEST_F(XmlDocumentTest, BuiltDocumentSurvivesSaveAndLoad) {
     EXPECT_EQ(loaded.getAttribute(L"neg"), L"-42");
     EXPECT_EQ(loaded.child(L"cell").text(), L"a & b");
     EXPECT_EQ(again.toString().rfind("<?xml", 0), 0u);
+}
+
+// Lookups start after the attribute found last: any order of asking must still find each one, and names
+// beyond the short ASCII ones must convert as well.
+TEST_F(XmlDocumentTest, AttributesAreFoundInAnyOrderOfAsking) {
+    XmlDocument document;
+    XmlNode element = document.createDocumentElement(L"action");
+    const std::wstring longName(80, L'n');
+    element.appendAttribute(L"a", 1);
+    element.appendAttribute(L"b", L"two");
+    element.appendAttribute(L"caf\u00e9", std::int64_t{-3});
+    element.appendAttribute(longName, L"long");
+    const struct {
+        std::wstring name;
+        std::optional<std::wstring> value;
+    } asked[] = {{L"b", L"two"},        {L"a", L"1"},   {longName, L"long"},  {L"missing", std::nullopt},
+                 {L"caf\u00e9", L"-3"}, {L"b", L"two"}, {L"c", std::nullopt}, {L"a", L"1"}};
+    for (const auto& ask : asked) {
+        EXPECT_EQ(element.getAttribute(ask.name), ask.value) << std::string(ask.name.begin(), ask.name.end());
+    }
+    element.setAttribute(L"a", L"again"); // replaces, after the hint moved past it
+    EXPECT_EQ(element.getAttribute(L"a"), L"again");
+    const std::string text = document.toString();
+    EXPECT_NE(
+        text.find("<action a=\"again\" b=\"two\" caf\xc3\xa9=\"-3\" " + std::string(80, 'n') + "=\"long\""),
+        std::string::npos)
+        << text;
 }
 
 TEST_F(XmlDocumentTest, SaveIntoMissingFolderFailsAndLeavesNothing) {

@@ -145,6 +145,29 @@ TEST(PaintingTest, BitBltCopiesTheSourceRectangle) {
         << "only copies are supported";
 }
 
+// Same-size copies take their own path: what lies off the target or off the source is left alone there too.
+TEST(PaintingTest, BitBltSkipsWhatLiesOffEitherSurface) {
+    GdiTestCanvas source(4, 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            SetPixel(source.dc(), x, y, RGB(x * 40, y * 40, 7));
+        }
+    }
+    GdiTestCanvas target(4, 4);
+    // Destination from (-1, -1), source from (1, 1): the last source column and row lie off the source.
+    ASSERT_TRUE(BitBlt(target.dc(), -1, -1, 4, 4, source.dc(), 1, 1, SRCCOPY));
+    struct Case {
+        int x, y;
+        COLORREF expected;
+    };
+    const Case cases[] = {{0, 0, RGB(80, 80, 7)},   {1, 0, RGB(120, 80, 7)}, {0, 1, RGB(80, 120, 7)},
+                          {1, 1, RGB(120, 120, 7)}, {2, 0, kWhite},          {2, 2, kWhite},
+                          {0, 2, kWhite},           {3, 3, kWhite}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetPixel(target.dc(), c.x, c.y), c.expected) << c.x << "," << c.y;
+    }
+}
+
 TEST(PaintingTest, BitBltWithinOneBitmapReadsTheOldPixels) {
     GdiTestCanvas canvas(6, 1);
     for (int x = 0; x < 6; ++x) {

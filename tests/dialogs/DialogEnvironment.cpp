@@ -1,0 +1,73 @@
+// DialogEnvironment: the process-wide set-up of the dialog and page tests, registered before main runs.
+#include "DialogEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+#include "foundation/VornUtils.h"
+#include "platform/install/Installer.h"
+#include "platform/notify/UserNotifications.h"
+#include "platform/registry/DeviceDb.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path s_deviceFolder;
+fs::path s_resourceFolder;
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::random_device random;
+        s_deviceFolder = fs::temp_directory_path() /
+                         ("tvx-dialogs-" + std::to_string(random()) + "-" + std::to_string(random()));
+        fs::create_directories(s_deviceFolder);
+        // Before any thread starts: the programs the tests start inherit it.
+        ::setenv("TAVRENOLIX_DEVICE", s_deviceFolder.c_str(), 1);
+        ::setenv("TAVRENOLIX_SHARE", TVX_SOURCE_DIR "/share", 1);
+        plat::SetLauncherStartHook([] {});
+        plat::DeviceDb::SetWatcherEnabled(false);
+        std::string error;
+        ASSERT_NE(plat::InstallIfFresh({}, &error), plat::InstallResult::Failed) << error;
+
+        s_resourceFolder = s_deviceFolder / "test-resources";
+        fs::copy(fs::path(TVX_SOURCE_DIR) / "resources", s_resourceFolder, fs::copy_options::recursive);
+        fs::copy(fs::path(TVX_SOURCE_DIR) / "tests/fixtures/dialogs", s_resourceFolder / "fixtures",
+                 fs::copy_options::recursive);
+        ::setenv("TAVRENOLIX_RESOURCES", s_resourceFolder.c_str(), 1);
+        DialogEnvironment::LoadResources();
+
+        // The utility library's boxes are real boxes, which each test's box queue answers.
+        plat::ui::InstallMessageBoxHook(VornUtils::SetBoxHook);
+    }
+
+    void TearDown() override {
+        VornUtils::SetBoxHook(nullptr);
+        std::error_code ignored;
+        fs::remove_all(s_deviceFolder, ignored);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_environment =
+    ::testing::AddGlobalTestEnvironment(new Environment);
+
+} // namespace
+
+const fs::path& DialogEnvironment::DeviceFolder() {
+    return s_deviceFolder;
+}
+
+const fs::path& DialogEnvironment::ResourceFolder() {
+    return s_resourceFolder;
+}
+
+void DialogEnvironment::LoadResources() {
+    std::string error;
+    ASSERT_TRUE(plat::ui::Resources::Get().Load(s_resourceFolder, &error)) << error;
+}

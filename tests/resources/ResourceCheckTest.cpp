@@ -1,0 +1,198 @@
+// The program's resource data as the windows expect it: every dialog template parses, and the tables
+// below say what each window's template (per screen class), soft-key bar and menu hold. A window's
+// issue adds its rows.
+#include "platform/core/Text.h"
+#include "platform/ui/Resources.h"
+#include "platform/ui/dialogs/DialogTemplate.h"
+#include "platform/xml/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace plat::ui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFolder = fs::path(TVX_SOURCE_DIR) / "resources";
+
+struct ControlRow {
+    int id;
+    const wchar_t* className;
+    friend bool operator==(const ControlRow& a, const ControlRow& b) {
+        return a.id == b.id && std::wstring(a.className) == b.className;
+    }
+};
+
+struct DialogRow {
+    const char* window;
+    const char* orientation; // "portrait", "landscape" or "square"
+    int templateId;
+    int width;
+    int height;
+    std::vector<ControlRow> controls;
+};
+
+// One row per (window, orientation).
+const std::vector<ControlRow> kPeriodControls = {
+    {1107, L"STATIC"}, {1020, L"EDIT"},
+    {1108, L"STATIC"}, {1023, L"SysDateTimePick32"},
+    {1109, L"STATIC"}, {1022, L"SysDateTimePick32"},
+};
+const std::vector<ControlRow> kCustomTimeControls = {
+    {1089, L"STATIC"}, {1049, L"EDIT"}, {1050, L"msctls_updown32"},
+    {1090, L"STATIC"}, {1051, L"EDIT"}, {1052, L"msctls_updown32"},
+    {1, L"BUTTON"},    {2, L"BUTTON"},
+};
+const std::vector<ControlRow> kWeekDaysControls = {
+    {1009, L"BUTTON"}, {1010, L"BUTTON"}, {1011, L"BUTTON"}, {1012, L"BUTTON"},
+    {1013, L"BUTTON"}, {1014, L"BUTTON"}, {1015, L"BUTTON"}, {1016, L"BUTTON"},
+};
+
+const std::vector<DialogRow> kDialogs = {
+    {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
+    {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
+    {"period dialog", "square", 141, 156, 129, kPeriodControls},
+    {"custom time dialog", "all", 143, 156, 129, kCustomTimeControls},
+    {"week-days dialog", "all", 160, 156, 129, kWeekDaysControls},
+};
+
+struct ButtonRow {
+    int id;
+    const wchar_t* text; // as the button shows it: its own text or its string of the string table
+    int menu;            // 0: a command button
+};
+
+struct BarRow {
+    const char* window;
+    int barId;
+    std::vector<ButtonRow> buttons;
+};
+
+const std::vector<BarRow> kBars = {
+    {"main window", 7, {{5, L"Hide", 0}, {6, L"Menu", 4}}},
+    {"file chooser", 30001, {{2, L"Cancel", 0}, {1, L"OK", 0}}},
+    {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
+    {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
+    {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
+};
+
+struct MenuRow {
+    const char* window;
+    int menuId;
+    std::set<int> commands; // every command of the menu and its sub-menus
+};
+
+const std::vector<MenuRow> kMenus = {
+    {"main window", 4, {40002, 40229, 40231, 40232, 40233, 40235, 40237, 40052, 40053, 40054,
+                        40115, 40057, 40109, 40116, 40117, 40118, 40111, 40112, 40095, 40094,
+                        40127, 40128, 40129, 40130, 40131, 40132, 40133, 40135, 40136, 40223,
+                        40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
+    {"dialogs that save", 157, {40043, 40241}},
+    {"period dialog", 113, {40022}},
+};
+
+struct StringRow {
+    int id;
+    const wchar_t* text;
+};
+
+const std::vector<StringRow> kStrings = {
+    {3, L"Menu"},
+    {4, L"Cancel"},
+    {8, L" "},
+};
+
+class ResourceCheckTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        ASSERT_TRUE(Resources::Get().Load(kFolder, &error)) << error;
+    }
+};
+
+void collectCommands(const xml::XmlNode& node, std::set<int>& out) {
+    for (const xml::XmlNode& child : node.childElements()) {
+        if (const auto command = child.getAttribute(L"command")) {
+            out.insert(std::stoi(*command));
+        }
+        collectCommands(child, out);
+    }
+}
+
+TEST_F(ResourceCheckTest, EveryDialogTemplateParses) {
+    for (const auto& entry : fs::recursive_directory_iterator(kFolder)) {
+        if (entry.path().extension() != ".xml") {
+            continue;
+        }
+        xml::XmlDocument document;
+        ASSERT_EQ(document.load(entry.path()).status, xml::XmlLoadStatus::Ok) << entry.path();
+        for (const xml::XmlNode& element : document.documentElement().childElements()) {
+            if (element.name() != RT_DIALOG) {
+                continue;
+            }
+            std::string error;
+            EXPECT_TRUE(DialogTemplate::FromNode(element, &error)) << entry.path() << ": " << error;
+        }
+    }
+}
+
+TEST_F(ResourceCheckTest, DialogTemplatesHoldTheirWindowsControls) {
+    for (const DialogRow& row : kDialogs) {
+        std::string error;
+        const auto dialog = LoadResource(FindResource(RT_DIALOG, row.templateId), &error);
+        ASSERT_TRUE(dialog) << row.window << " " << row.orientation << ": " << error;
+        EXPECT_EQ(dialog->width, row.width) << row.window << " " << row.orientation;
+        EXPECT_EQ(dialog->height, row.height) << row.window << " " << row.orientation;
+        std::vector<ControlRow> controls;
+        for (const DialogItemTemplate& item : dialog->items) {
+            controls.push_back(ControlRow{item.id, item.className.c_str()});
+        }
+        EXPECT_EQ(controls, row.controls) << row.window << " " << row.orientation;
+    }
+}
+
+TEST_F(ResourceCheckTest, SoftKeyBarsHoldTheirButtons) {
+    for (const BarRow& row : kBars) {
+        const xml::XmlNode bar = Resources::Get().Find(kResourceSoftKeyBar, row.barId);
+        ASSERT_TRUE(bar) << row.window;
+        const auto buttons = bar.childElements();
+        ASSERT_EQ(buttons.size(), row.buttons.size()) << row.window;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            EXPECT_EQ(buttons[i].getAttribute(L"id").value_or(L""), std::to_wstring(row.buttons[i].id));
+            const auto stringId = buttons[i].getAttribute(L"string");
+            const std::wstring shown =
+                stringId ? LoadString(std::stoi(*stringId)) : buttons[i].getAttribute(L"text").value_or(L"");
+            EXPECT_EQ(shown, row.buttons[i].text) << row.window << " button " << i;
+            const auto menu = buttons[i].getAttribute(L"menu");
+            EXPECT_EQ(menu ? std::stoi(*menu) : 0, row.buttons[i].menu) << row.window;
+            if (row.buttons[i].menu != 0) {
+                EXPECT_TRUE(Resources::Get().Find(kResourceMenu, row.buttons[i].menu)) << row.window;
+            }
+        }
+    }
+}
+
+TEST_F(ResourceCheckTest, MenusHoldTheirCommands) {
+    for (const MenuRow& row : kMenus) {
+        const xml::XmlNode menu = Resources::Get().Find(kResourceMenu, row.menuId);
+        ASSERT_TRUE(menu) << row.window;
+        std::set<int> commands;
+        collectCommands(menu, commands);
+        EXPECT_EQ(commands, row.commands) << row.window;
+    }
+}
+
+TEST_F(ResourceCheckTest, StringTableHoldsItsTexts) {
+    for (const StringRow& row : kStrings) {
+        EXPECT_TRUE(Resources::Get().Find(kResourceString, row.id)) << row.id;
+        EXPECT_EQ(LoadString(row.id), row.text) << row.id;
+    }
+}
+
+} // namespace
+} // namespace plat::ui::test

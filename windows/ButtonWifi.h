@@ -1,0 +1,17 @@
+// CButtonWifi: the Wi-Fi button: off, on, and disabled while the state is unknown.
+// Statuses of its manager map onto the device button's looks and status words.
+#pragma once
+
+#include "windows/ButtonDevice.h"
+
+class CButtonWifi : public CButtonDevice {
+public:
+    CButtonWifi(CBaseWindow* parent, int x, int y, int width, int height, HINSTANCE instance,
+                const wchar_t* offUnpressed, const wchar_t* offPressed, const wchar_t* onPressed,
+                const wchar_t* onUnpressed, const wchar_t* disabled, const wchar_t* caption, int id,
+                bool stretch, bool transparent, int margin, const wchar_t* overlay = nullptr);
+
+private:
+    Look LookFor(int status) const override;
+    const wchar_t* TextKeyFor(int status) const override;
+};
