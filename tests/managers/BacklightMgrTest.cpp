@@ -109,6 +109,15 @@ TEST_F(BacklightMgrTest, ALevelOutsideTheRangeLeavesThatSideAlone) {
     EXPECT_EQ(Phone().State().backlightAc, 4);
 }
 
+TEST_F(BacklightMgrTest, PostedLevelsAreAppliedOnTheWorker) {
+    CBacklightMgr manager;
+    const int before = manager.GetExecutedCount();
+    manager.PostSetLevels(1, 8);
+    RunUntilIdle(manager, before);
+    EXPECT_EQ(Phone().State().backlightBattery, 1);
+    EXPECT_EQ(Phone().State().backlightAc, 8);
+}
+
 TEST_F(BacklightMgrTest, ATimeLimitDoesNothing) {
     CBacklightMgr manager;
     const int before = manager.GetExecutedCount();
