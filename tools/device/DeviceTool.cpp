@@ -32,6 +32,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
     AddSoundCommands(tool);
+    AddDeviceStateCommands(tool);
     AddActionCommands(tool);
     AddMessagingCommands(tool);
     AddPluginCommands(tool);
