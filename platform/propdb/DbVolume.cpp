@@ -28,6 +28,7 @@ std::atomic<Handle> s_nextHandle{1};
 
 constexpr std::int64_t kApplicationId = 0x54565844; // marks our volume files
 constexpr std::int64_t kMaxAutoNumber = std::numeric_limits<std::int32_t>::max();
+constexpr int kBusyTimeoutMs = 5000; // how long a write waits for another connection
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS tvx_databases(
@@ -172,6 +173,12 @@ bool DbVolume::Impl::open(const std::filesystem::path& path) {
         return fail(errorOfSqlite(rc));
     }
     sqlite3_extended_result_codes(connection, 0);
+    // Another connection on the file (the device tool listing the places, say) holds its lock only for a
+    // moment: wait for it rather than fail the write.
+    if (const int busy = sqlite3_busy_timeout(connection, kBusyTimeoutMs); busy != SQLITE_OK) {
+        close();
+        return fail(errorOfSqlite(busy));
+    }
     if (!execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) {
         close();
         return false;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace plat::db {
 namespace {
@@ -412,6 +413,26 @@ TEST_F(DbVolumeTest, MountRefusesFilesThatAreNotVolumes) {
     EXPECT_FALSE(m_volume.mount(m_folder / "missing" / "tavren.db"));
     EXPECT_EQ(DbVolume::lastError(), kErrorPathNotFound);
     EXPECT_FALSE(m_volume.isMounted());
+}
+
+// A second connection on the file (the device tool reading) holds its lock a moment: the write waits
+// for it instead of failing.
+TEST_F(DbVolumeTest, AWriteWaitsForAnotherConnectionsLock) {
+    const Handle handle = create(keySpec());
+    DbVolume other;
+    ASSERT_TRUE(other.mount(file()));
+    ASSERT_TRUE(other.beginTransaction());
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        other.commitTransaction();
+    });
+
+    const Oid written =
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 1), PropValue::ofInt(kPlace, 2)});
+
+    release.join();
+    EXPECT_NE(written, 0u) << DbVolume::lastError();
+    EXPECT_EQ(keysInOrder(handle, kKind), std::vector<std::int32_t>{1});
 }
 
 } // namespace
