@@ -38,7 +38,18 @@ struct DialogRow {
 };
 
 // One row per (window, orientation).
-const std::vector<DialogRow> kDialogs = {};
+const std::vector<ControlRow> kPlaceControls = {
+    {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
+const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
+
+const std::vector<DialogRow> kDialogs = {
+    {"place dialog", "portrait", 107, 156, 177, kPlaceControls},
+    {"place dialog", "landscape", 108, 210, 129, kPlaceControls},
+    {"place dialog", "square", 139, 156, 129, kPlaceControls},
+    {"place and icon choice", "portrait", 153, 156, 177, kChoiceControls},
+    {"place and icon choice", "landscape", 154, 210, 129, kChoiceControls},
+    {"place and icon choice", "square", 155, 156, 129, kChoiceControls},
+};
 
 struct ButtonRow {
     int id;
@@ -57,6 +68,7 @@ const std::vector<BarRow> kBars = {
     {"file chooser", 30001, {{2, L"Cancel", 0}, {1, L"OK", 0}}},
     {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
+    {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
 };
 
 struct MenuRow {
@@ -71,6 +83,7 @@ const std::vector<MenuRow> kMenus = {
                         40127, 40128, 40129, 40130, 40131, 40132, 40133, 40135, 40136, 40223,
                         40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
     {"dialogs that save", 157, {40043, 40241}},
+    {"place dialog", 8, {40013}},
 };
 
 struct StringRow {
