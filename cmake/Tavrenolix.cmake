@@ -1,10 +1,14 @@
 # Shared build rules: one library per folder, one test binary per test folder.
 
-set(TVX_WARNINGS -Wall -Wextra -Werror -Wno-maybe-uninitialized)
+set(TVX_WARNINGS -Wall -Wextra -Werror $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
 
 if(TVX_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+endif()
+if(TVX_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz targets add the fuzzer's own main.
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 if(TVX_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

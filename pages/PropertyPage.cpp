@@ -11,6 +11,7 @@
 #include "foundation/TraceLog.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "platform/core/Text.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/controls/ListViewTypes.h"
@@ -34,10 +35,11 @@ bool IsDebugMode() {
     return CRegistrySettings::GetInstance()->GetDWORD(Settings::kDebugInfo) == Settings::kDebugInfoOn;
 }
 
-// What the guard does with a fault: there is no way on here to tell a broken page from a working one.
-void ReportFault(const wchar_t* what) {
+// What the guard does with a fault: nothing tells a page that broke half-way from a working one, so the
+// program starts again. The report says what the fault said.
+template <class Fault> void ReportFault(const Fault& fault) {
     if (IsDebugMode())
-        VornUtils::ProcesarExcepcion(what);
+        VornUtils::ProcesarExcepcion(fault);
     AppHooks::RequestRestart();
 }
 
@@ -88,11 +90,12 @@ std::intptr_t CPropertyPage::DialogProc(HWND hwnd, UINT message, WPARAM wParam, 
     try {
         return PropertyPageProcGeneric(hwnd, message, wParam, lParam);
     } catch (const std::exception& fault) {
-        TraceLog(kTraceError, L"CPropertyPage: fault on message %u: %s", message, fault.what());
-        ReportFault(L"CPropertyPage::DialogProc: fault in a page handler");
+        TraceLog(kTraceError, L"CPropertyPage: fault on message %u: %s", message,
+                 plat::Utf8ToWide(fault.what()));
+        ReportFault(fault);
     } catch (...) {
         TraceLog(kTraceError, L"CPropertyPage: fault on message %u", message);
-        ReportFault(L"CPropertyPage::DialogProc: fault in a page handler");
+        ReportFault(std::wstring_view(L"CPropertyPage::DialogProc: fault in a page handler"));
     }
     return 0;
 }

@@ -130,7 +130,10 @@ int32_t Request(HRil ril,
     }
     SimulatedPhone& phone = SimulatedPhone::Get();
     phone.Post([&phone, ril, command, answer = std::move(answer)] {
-        auto [code, data] = answer(phone.State());
+        // Named members, not structured bindings: clang before 16 cannot capture those in a lambda.
+        const std::pair<uint32_t, std::vector<uint8_t>> result = answer(phone.State());
+        const uint32_t code = result.first;
+        const std::vector<uint8_t>& data = result.second;
         CallClient(ril, [&](const RilClient& target) {
             if (target.onResult)
                 target.onResult(code, command, data.empty() ? nullptr : data.data(),

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -31,6 +32,32 @@ void locate(std::string_view text, std::size_t offset, XmlParseResult& result) {
             ++result.column;
         }
     }
+}
+
+// Deeper than any file of ours nests; a document past it is refused as broken, so no reader's walk over it
+// can run out of stack.
+constexpr std::size_t kMaxDepth = 256;
+
+// The first element nested deeper than kMaxDepth (the root element is at depth 1), or null.
+pugi::xml_node tooDeep(const pugi::xml_document& document) {
+    std::size_t depth = 1;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        if (depth > kMaxDepth && node.type() == pugi::node_element) {
+            return node;
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            ++depth;
+            continue;
+        }
+        while (depth > 1 && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = node.next_sibling();
+    }
+    return {};
 }
 
 // One read of the file's size: a data file runs to megabytes, too many for a character-wise copy.
@@ -84,6 +111,12 @@ XmlParseResult XmlDocument::loadFromString(std::string_view utf8) {
         result.status = XmlLoadStatus::Malformed;
         result.description = pugi::as_wide(parsed.description());
         locate(utf8, static_cast<std::size_t>(parsed.offset), result);
+        m_document->reset();
+    } else if (const pugi::xml_node deep = tooDeep(*m_document)) {
+        result.status = XmlLoadStatus::Malformed;
+        result.description = L"elements nested deeper than " + std::to_wstring(kMaxDepth);
+        // The parser's offset is that of the name; the column points at the element's "<".
+        locate(utf8, static_cast<std::size_t>(std::max<std::ptrdiff_t>(deep.offset_debug() - 1, 0)), result);
         m_document->reset();
     }
     return result;

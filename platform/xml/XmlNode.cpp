@@ -46,14 +46,24 @@ void setValue(pugi::xml_attribute attribute, const std::wstring& value) {
     attribute.set_value(Utf8Text(value).c_str());
 }
 
-void appendDescendantText(const pugi::xml_node& node, std::string& out) {
-    for (pugi::xml_node childNode = node.first_child(); childNode; childNode = childNode.next_sibling()) {
-        const pugi::xml_node_type type = childNode.type();
+// Walks the subtree in document order without recursion: a deeply nested tree must not exhaust the stack.
+void appendDescendantText(const pugi::xml_node& top, std::string& out) {
+    pugi::xml_node node = top.first_child();
+    while (node) {
+        const pugi::xml_node_type type = node.type();
         if (type == pugi::node_pcdata || type == pugi::node_cdata) {
-            out += childNode.value();
-        } else if (type == pugi::node_element) {
-            appendDescendantText(childNode, out);
+            out += node.value();
+        } else if (type == pugi::node_element && node.first_child()) {
+            node = node.first_child();
+            continue;
         }
+        while (node != top && !node.next_sibling()) {
+            node = node.parent();
+        }
+        if (node == top) {
+            break;
+        }
+        node = node.next_sibling();
     }
 }
 

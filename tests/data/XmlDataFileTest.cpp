@@ -13,6 +13,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
 #include "platform/xml/XmlDocument.h"
+#include "tests/support/NestedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,8 @@ const RefusedFile kRefusedFiles[] = {
     {"unclosed element", kGoodStart + R"(<place id="3">)", L"Error reading"},
     {"mismatched tag", kGoodStart + "</place></Tavrenolix>", L"Error reading"},
     {"not XML", "no markup at all", L"Error reading"},
+    {"nested too deeply inside a place",
+     Refused(R"(<place id="9">)" + tvx_test::NestedElements() + "</place>"), L"Error reading"},
     {"cell in the table already", Refused(R"(<place id="9"><cell id="31"/></place>)"),
      L"place 3, cell 1: \"id\" is \"31\", which another place holds already"},
     {"cell twice in the file", Refused(R"(<place id="9"><cell id="40"/></place>)"), L"place 3, cell 1:"},

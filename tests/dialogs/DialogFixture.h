@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
-        EXPECT_TRUE(script->Finished()) << "steps left over";
+        EXPECT_TRUE(!script || script->Finished()) << "steps left over";
         script.reset();
         CBaseWindow::SetMainWindow(nullptr);
         plat::ui::TestDriver::Reset();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "DialogFixture.h"
@@ -216,6 +218,38 @@ TEST_F(ModalDialogTest, ADialogsWindowGoneReachesItsObjectNoMore) {
     });
     EXPECT_EQ(second.DoModal(), 0);
     EXPECT_EQ(second.commands, std::vector<int>{IDOK});
+}
+
+TEST_F(ModalDialogTest, DialogsOnTwoThreadsEachReachTheirOwnObject) {
+    // The script's hook is the process's: the other thread's loop would run it too.
+    script.reset();
+    CProbeDialog onGui(0);
+    CProbeDialog onThread(0);
+    std::thread worker;
+    std::atomic<bool> ownFound{false};
+    std::atomic<bool> otherFound{false};
+    std::atomic<int> threadResult{-2};
+    onGui.onInit = [&](CProbeDialog& gui) {
+        const HWND guiWindow = gui.GetHWND();
+        worker = std::thread([&, guiWindow] {
+            onThread.onInit = [&](CProbeDialog& own) {
+                ownFound = CModalDialog::FromHandle(own.GetHWND()) == &own;
+                otherFound = CModalDialog::FromHandle(guiWindow) == &onGui;
+                Post(own.GetHWND(), IDOK);
+            };
+            threadResult = onThread.DoModal();
+            // Only once the other dialog is gone does this one end.
+            Post(guiWindow, IDOK);
+        });
+    };
+    EXPECT_EQ(onGui.DoModal(), 0);
+    worker.join();
+    EXPECT_EQ(threadResult.load(), 0);
+    EXPECT_TRUE(ownFound);
+    EXPECT_TRUE(otherFound);
+    EXPECT_EQ(onThread.commands, std::vector<int>{IDOK});
+    EXPECT_EQ(onGui.commands, std::vector<int>{IDOK});
+    EXPECT_EQ(CModalDialog::OpenDialogCount(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Tests of the translator over language files in a temporary folder: the choice by tag, missing keys,
 // line breaks, unreadable files beside good ones, the language list and keys no query can break.
 #include "foundation/Translator.h"
+#include "tests/support/NestedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -124,13 +125,21 @@ TEST_F(TranslatorTest, KeysWithQuotesAreLookedUpSafely) {
 }
 
 TEST_F(TranslatorTest, MalformedFileBesideGoodOnesIsSkippedAndReported) {
-    WriteRaw("a.xml", "<tavrenolix><languages><language tag=\"en\"");
-    Write("b.xml", English());
-    CTranslator translator(m_folder, L"en");
-    EXPECT_EQ(translator.GetText(L"CANCEL"), L"Cancel");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].rfind(L"Error reading texts file ", 0), 0u) << m_boxes[0];
-    EXPECT_NE(m_boxes[0].find(L"a.xml. "), std::wstring::npos) << m_boxes[0];
+    const std::string broken[] = {
+        "<tavrenolix><languages><language tag=\"en\"",
+        "<tavrenolix><languages><language tag=\"en\"/></languages><texts><text id=\"CANCEL\">" +
+            tvx_test::NestedElements() + "</text></texts></tavrenolix>",
+    };
+    for (const std::string& text : broken) {
+        m_boxes.clear();
+        WriteRaw("a.xml", text);
+        Write("b.xml", English());
+        CTranslator translator(m_folder, L"en");
+        EXPECT_EQ(translator.GetText(L"CANCEL"), L"Cancel");
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0].rfind(L"Error reading texts file ", 0), 0u) << m_boxes[0];
+        EXPECT_NE(m_boxes[0].find(L"a.xml. "), std::wstring::npos) << m_boxes[0];
+    }
 }
 
 TEST_F(TranslatorTest, FolderNamedLikeALanguageFileIsSkipped) {

@@ -102,7 +102,7 @@ TEST_F(PropertyPageTest, AFaultInAHandlerRequestsARestartAndTheSheetGoesOn) {
         AppHooks::Install(hooks);
         CRegistrySettings::GetInstance()->SetDWORD(Settings::kDebugInfo, debug);
         if (debug == 1)
-            boxes.ExpectBox(L"Fault: CPropertyPage::DialogProc: fault in a page handler", IDOK);
+            boxes.ExpectBox(L"Fault: broken", IDOK);
 
         CNotePage page(sheet.AsSheet(), L"Broken");
         page.onCommand = [](int command) {

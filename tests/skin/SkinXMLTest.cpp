@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "SkinDevice.h"
 #include "platform/core/Text.h"
+#include "tests/support/NestedXml.h"
 
 namespace {
 
@@ -285,6 +287,17 @@ TEST_F(SkinXMLDeathTest, BrokenSkinEndsAfterTheReadingBox) {
     SkinDevice::UseTheme(L"broken");
     EXPECT_EXIT({ CSkinXML skin; }, testing::ExitedWithCode(0),
                 "Theme file .*broken.*skin.xml could not be read");
+}
+
+TEST_F(SkinXMLDeathTest, DeeplyNestedSkinEndsAfterTheReadingBox) {
+    const std::filesystem::path folder = SkinDevice::ThemesFolder() / "deep" / "qvga";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "skin.xml", std::ios::binary)
+        << "<tavrenolix><resolution id=\"qvga\"><orientation id=\"portrait\"><background>"
+        << tvx_test::NestedElements() << "</background></orientation></resolution></tavrenolix>";
+    SkinDevice::UseTheme(L"deep");
+    EXPECT_EXIT({ CSkinXML skin; }, testing::ExitedWithCode(0),
+                "Theme file .*deep.*skin.xml could not be read");
 }
 
 } // namespace

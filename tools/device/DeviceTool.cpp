@@ -4,6 +4,8 @@
 
 #include "tools/device/CommandGroups.h"
 
+#include "platform/core/Text.h"
+
 #include <algorithm>
 #include <iomanip>
 #include <ostream>
@@ -14,6 +16,11 @@ namespace {
 
 bool isHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h" || arg == "help";
+}
+
+// The decoder turns every bad sequence into U+FFFD, so only valid text survives the round trip unchanged.
+bool isUtf8(const std::string& arg) {
+    return plat::WideToUtf8(plat::Utf8ToWide(arg)) == arg;
 }
 
 } // namespace
@@ -91,6 +98,12 @@ int DeviceTool::Run(const std::vector<std::string>& argv, std::istream& in, std:
                     [](const std::string& arg) { return arg == "--help" || arg == "-h"; })) {
         out << command->usage;
         return kExitOk;
+    }
+    // Names and texts become wide strings: two different invalid ones would turn into the same name.
+    for (std::size_t i = 0; i < context.args.size(); ++i) {
+        if (!isUtf8(context.args[i]))
+            return context.UsageError("argument " + std::to_string(i + 1) + " is not valid UTF-8",
+                                      command->usage);
     }
     try {
         return command->run(context);

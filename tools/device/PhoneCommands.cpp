@@ -3,11 +3,12 @@
 #include "tools/device/CommandGroups.h"
 #include "tools/device/DeviceFolderState.h"
 #include "tools/device/DeviceTool.h"
+#include "tools/device/Numbers.h"
+#include "tools/device/RouteFile.h"
 
-#include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Text.h"
@@ -52,28 +53,6 @@ constexpr const char* kPhoneUsage =
     "       tavrenolix-device phone set FIELD VALUE\n"
     "Lists every field of the simulated phone, or sets one (numbers and texts; fault.* fields make the\n"
     "telephony interfaces fail, fault.line_open_error takes an error number such as 0x80000048).\n";
-
-bool ParseInt(const std::string& text, long long min, long long max, int* value) {
-    long long parsed = 0;
-    int base = 10;
-    std::string_view digits = text;
-    bool negative = !digits.empty() && digits.front() == '-';
-    if (negative)
-        digits.remove_prefix(1);
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits.remove_prefix(2);
-    }
-    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed, base);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        return false;
-    if (negative)
-        parsed = -parsed;
-    if (parsed < min || parsed > max)
-        return false;
-    *value = static_cast<int>(static_cast<int64_t>(parsed) & 0xFFFFFFFF);
-    return true;
-}
 
 bool OnOff(const std::string& text, int* value) {
     if (text == "on" || text == "off") {
@@ -206,41 +185,12 @@ int RunSignal(CommandContext& context) {
     return Apply(context, [dbm](PhoneState& s) { s.signalStrength = dbm; });
 }
 
-struct RouteStep {
-    int seconds;
-    int cell;
-    int lac;
-};
-
-// Reads the whole route before the journey starts, so a bad line stops nothing half-way.
-bool ReadRoute(std::istream& file, std::vector<RouteStep>* steps, std::string* error) {
-    std::string line;
-    int number = 0;
-    while (std::getline(file, line)) {
-        ++number;
-        std::istringstream fields(line);
-        std::string first;
-        if (!(fields >> first) || first[0] == '#')
-            continue;
-        std::string cell, lac, extra;
-        RouteStep step{};
-        if (!(fields >> cell >> lac) || (fields >> extra) || !ParseInt(first, 0, 86400 * 7, &step.seconds) ||
-            !ParseInt(cell, 0, INT32_MAX, &step.cell) || !ParseInt(lac, 0, INT32_MAX, &step.lac)) {
-            *error = "line " + std::to_string(number) + " is not \"SECONDS CELL_ID LAC\"";
-            return false;
-        }
-        if (!steps->empty() && step.seconds < steps->back().seconds) {
-            *error = "line " + std::to_string(number) + " goes back in time";
-            return false;
-        }
-        steps->push_back(step);
-    }
-    return true;
-}
-
 int RunRoute(CommandContext& context) {
     if (context.args.size() != 1)
         return context.UsageError("route takes one file", kRouteUsage);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(context.args[0], ignored))
+        return context.Fail(context.args[0] + " is a folder, not a route file");
     std::ifstream file(context.args[0]);
     if (!file)
         return context.Fail("cannot read " + context.args[0]);

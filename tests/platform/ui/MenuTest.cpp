@@ -4,6 +4,7 @@
 
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "tests/support/NestedXml.h"
 
 #include <filesystem>
 #include <fstream>
@@ -131,7 +132,7 @@ TEST_F(ResourcesTest, TheSameIdMayNameResourcesOfDifferentTypes) {
 TEST_F(ResourcesTest, BrokenFilesFailTheLoadAndKeepWhatWasLoaded) {
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
     };
     const Case cases[] = {
         {"duplicate", "<resources><string id='1'>a</string><string id='1'>b</string></resources>"},
@@ -139,6 +140,8 @@ TEST_F(ResourcesTest, BrokenFilesFailTheLoadAndKeepWhatWasLoaded) {
         {"bad id", "<resources><string id='1x'>a</string></resources>"},
         {"not resources", "<menus><string id='1'>a</string></menus>"},
         {"malformed", "<resources><string id='1'>a</resources>"},
+        {"nested too deeply",
+         "<resources><string id='1'>" + tvx_test::NestedElements() + "</string></resources>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

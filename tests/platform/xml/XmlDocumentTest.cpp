@@ -94,6 +94,45 @@ TEST_F(XmlDocumentTest, TextJoinsDescendantTextAndDecodesEntities) {
     EXPECT_EQ(document.documentElement().text(), L"a & b<c>\u00e9");
 }
 
+// One text inside `depth` nested elements, as a hostile file carries it.
+std::string nested(std::size_t depth) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "<e>";
+    }
+    text += "deep";
+    for (std::size_t i = 0; i < depth; ++i) {
+        text += "</e>";
+    }
+    return text;
+}
+
+TEST_F(XmlDocumentTest, TextOfAVeryDeepTreeDoesNotExhaustTheStack) {
+    XmlDocument document;
+    XmlNode node = document.createDocumentElement(L"e");
+    const XmlNode root = node;
+    for (int i = 0; i < 200000; ++i) {
+        node = node.appendChild(L"e");
+    }
+    node.setText(L"deep");
+    EXPECT_EQ(root.text(), L"deep");
+}
+
+TEST_F(XmlDocumentTest, ADocumentNestedPastTheBoundIsRefusedAsBroken) {
+    XmlDocument document;
+    EXPECT_TRUE(document.loadFromString(nested(256)));
+    EXPECT_EQ(document.documentElement().text(), L"deep");
+
+    for (std::size_t depth : {257u, 140000u}) {
+        SCOPED_TRACE(depth);
+        const XmlParseResult result = document.load(write("deep.xml", nested(depth)));
+        EXPECT_EQ(result.status, XmlLoadStatus::Malformed);
+        EXPECT_NE(result.message().find(L"nested deeper than 256"), std::wstring::npos);
+        EXPECT_EQ(result.column, 1u + 3u * 256u);
+        EXPECT_FALSE(document.documentElement());
+    }
+}
+
 struct MalformedCase {
     const char* text;
     std::size_t line;

@@ -63,6 +63,12 @@ TEST_F(DeviceToolTest, BadUsageExitsWithTwoAndSaysWhyOnStderr) {
         {"registry", "set", kSettings, "v", "number", "4294967296"},
         {"registry", "set", kSettings, "v", "float", "1"},
         {"registry", "set", kSettings, "v", "bytes", "abc"},
+        {"registry", "set", kSettings, "v\xFF", "text", "a"},
+        {"registry", "set", kSettings, "v\xC0\xAF", "text", "a"},
+        {"registry", "set", "HKLM\\SOFTWARE\\\xED\xA0\x80", "v", "text", "a"},
+        {"registry", "set", kSettings, "v", "text", "\xF4\x90\x80\x80"},
+        {"registry", "get", kSettings, "v\xFE"},
+        {"phone", "set", "system.oem", "Model\x80"},
         {"notifications", "extra"},
         {"launcher", "extra"},
         {"reset", "--no"},
@@ -74,6 +80,8 @@ TEST_F(DeviceToolTest, BadUsageExitsWithTwoAndSaysWhyOnStderr) {
         EXPECT_FALSE(result.err.empty()) << shown;
         EXPECT_TRUE(result.out.empty()) << shown;
     }
+    // No invalid name was stored as the replacement character it would decode to.
+    EXPECT_EQ(run({"registry", "get", kSettings, "v\xEF\xBF\xBD"}).code, 1);
 }
 
 TEST_F(DeviceToolTest, ShowOnAFreshMachinePrintsAnEmptyDeviceAndCreatesNothing) {

@@ -109,5 +109,27 @@ TEST_F(PhoneCommandsTest, ARouteIsReadWholeBeforeTheJourneyStarts) {
     EXPECT_EQ(2, Phone().lac);
 }
 
+TEST_F(PhoneCommandsTest, ARouteThatCannotBeReadIsRefusedWithItsReason) {
+    std::filesystem::create_directories(m_root / "folder.route");
+    std::ofstream(m_root / "long.route") << "0 100 1\n" << std::string(5000, '7') << " 1 1\n";
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {(m_root / "folder.route").string(), "is a folder"},
+        {(m_root / "absent.route").string(), "cannot read"},
+        {(m_root / "long.route").string(), "line 2 is longer than 1024 characters"},
+        {"/dev/zero", "line 1 is longer than 1024 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ToolResult result = run({"route", c.path});
+        EXPECT_EQ(1, result.code);
+        EXPECT_NE(std::string::npos, result.err.find(c.reason)) << result.err;
+        EXPECT_NE(100, Phone().cellId);
+    }
+}
+
 } // namespace
 } // namespace tvx_test
