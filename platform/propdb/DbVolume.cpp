@@ -127,7 +127,8 @@ struct DbVolume::Impl {
     SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
     SqliteStatement readRow, insertRow, updateRow, deleteRow;
 
-    bool open(const std::filesystem::path& path);
+    // Read-only: the file must be a volume already, and nothing is ever written to it.
+    bool open(const std::filesystem::path& path, bool readOnly);
     void close();
     bool prepareAll();
     bool loadCatalogue();
@@ -165,9 +166,9 @@ bool DbVolume::Impl::execute(const char* sql) {
     return rc == SQLITE_OK || fail(errorOfSqlite(rc));
 }
 
-bool DbVolume::Impl::open(const std::filesystem::path& path) {
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.c_str(), &connection, flags, nullptr);
     if (rc != SQLITE_OK) {
         close();
         return fail(errorOfSqlite(rc));
@@ -179,7 +180,7 @@ bool DbVolume::Impl::open(const std::filesystem::path& path) {
         close();
         return fail(errorOfSqlite(busy));
     }
-    if (!execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) {
+    if (!readOnly && !execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) {
         close();
         return false;
     }
@@ -200,13 +201,13 @@ bool DbVolume::Impl::open(const std::filesystem::path& path) {
         return fail(errorOfSqlite(queryRc == SQLITE_OK ? SQLITE_NOTADB : queryRc));
     }
     // An SQLite file of some other program is not a volume: refuse it rather than write into it.
-    if (applicationId != kApplicationId && tableCount != 0) {
+    if (applicationId != kApplicationId && (tableCount != 0 || readOnly)) {
         close();
         return fail(kErrorBadFormat);
     }
     const std::string markVolume = "PRAGMA application_id=" + std::to_string(kApplicationId);
-    if (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
-        !execute("COMMIT")) {
+    if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
+                      !execute("COMMIT"))) {
         const std::uint32_t error = t_lastError;
         close();
         return fail(error);
@@ -729,7 +730,15 @@ bool DbVolume::mount(const std::filesystem::path& file) {
     if (m_impl->connection != nullptr) {
         return m_impl->file == file ? succeed() : fail(kErrorInvalidParameter);
     }
-    return m_impl->open(file);
+    return m_impl->open(file, false);
+}
+
+bool DbVolume::mountReadOnly(const std::filesystem::path& file) {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection != nullptr) {
+        return fail(kErrorInvalidParameter);
+    }
+    return m_impl->open(file, true);
 }
 
 bool DbVolume::unmount() {

@@ -157,6 +157,11 @@ int RunList(CommandContext& context) {
         return context.Fail("no volume: the program has not made " + volume.string() + " yet");
     try {
         CDB db(volume);
+        // Read only: the listing never writes to the volume the program may be using meanwhile (a volume
+        // that lacks a table is refused rather than completed).
+        if (!db.GetVolume().mountReadOnly(volume))
+            return context.Fail("cannot read " + volume.string() + ": error " +
+                                std::to_string(plat::db::DbVolume::lastError()));
         db.OpenDB();
         PrintPlaces(context.out, db);
         db.CloseDB();

@@ -2,9 +2,11 @@
 // the import refuses, a path that is no readable file and a running program change nothing.
 #include "DeviceToolTestSupport.h"
 
+#include "platform/core/Paths.h"
 #include "platform/instance/SingleInstance.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -45,6 +47,19 @@ TEST_F(PlacesCommandsTest, ListsEachPlacesImageAndEachPeriodsId) {
                                  "place 2 \"Work\" (At the office)\n  image: place_work.png\n",
                                  "  period 0 \"Day\" 07:00-22:00\n", "  period 3 \"Night\" 18:00-08:00\n"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
+TEST_F(PlacesCommandsTest, ListingChangesNothingInTheVolume) {
+    ASSERT_EQ(run({"places", "import", kExample.string()}).code, 0);
+    const std::filesystem::path volume = plat::ProgramFolder() / "tavren.db";
+    const auto bytes = [&volume] {
+        std::ifstream in(volume, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    ASSERT_FALSE(before.empty());
+    listing();
+    EXPECT_EQ(bytes(), before);
 }
 
 TEST_F(PlacesCommandsTest, WithoutAVolumeTheListFailsAndMakesNone) {
