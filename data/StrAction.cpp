@@ -19,6 +19,22 @@ bool MaskDigitIsZero(int mask, int position) {
     return text[static_cast<std::size_t>(position - 1)] == L'0';
 }
 
+// Sunday is the first digit; Monday .. Saturday run from the seventh back to the second; the enabled
+// flag is the last.
+int PositionOf(int flag) {
+    if (flag == CStrAction::kMaskFlagEnabled) {
+        return kMaskDigits;
+    }
+    return flag == 0 ? 1 : kMaskDigits - flag;
+}
+
+int FlagAt(int position) {
+    if (position == kMaskDigits) {
+        return CStrAction::kMaskFlagEnabled;
+    }
+    return position == 1 ? 0 : kMaskDigits - position;
+}
+
 } // namespace
 
 CStrAction::CStrAction() {
@@ -75,7 +91,7 @@ void CStrAction::Clear() {
 }
 
 bool CStrAction::IsEnabled() const {
-    return m_intOp2 % 2 == 0;
+    return MaskFlagIsOn(m_intOp2, kMaskFlagEnabled);
 }
 
 bool CStrAction::IsActiveToday() const {
@@ -83,10 +99,32 @@ bool CStrAction::IsActiveToday() const {
 }
 
 bool CStrAction::IsActiveOn(int dayOfWeek) const {
-    if (dayOfWeek < 0 || dayOfWeek > 6) {
+    return dayOfWeek != kMaskFlagEnabled && MaskFlagIsOn(m_intOp2, dayOfWeek);
+}
+
+bool CStrAction::MaskFlagIsOn(int mask, int flag) {
+    if (flag < 0 || flag >= kMaskFlagCount) {
         return false;
     }
-    // Sunday is the first digit; Monday .. Saturday run from the seventh back to the second.
-    const int position = dayOfWeek == 0 ? 1 : kMaskDigits - dayOfWeek;
-    return MaskDigitIsZero(m_intOp2, position);
+    if (flag == kMaskFlagEnabled) {
+        return mask % 2 == 0;
+    }
+    return MaskDigitIsZero(mask, PositionOf(flag));
+}
+
+CStrAction::MaskFlags CStrAction::MaskToFlags(int mask) {
+    MaskFlags flags{};
+    for (int flag = 0; flag < kMaskFlagCount; ++flag) {
+        flags[static_cast<std::size_t>(flag)] = MaskFlagIsOn(mask, flag);
+    }
+    return flags;
+}
+
+int CStrAction::MaskFromFlags(const MaskFlags& on) {
+    // Eight digits of 0 or 1 stay below 11111112, well inside an int.
+    int mask = 0;
+    for (int position = 1; position <= kMaskDigits; ++position) {
+        mask = mask * 10 + (on[static_cast<std::size_t>(FlagAt(position))] ? 0 : 1);
+    }
+    return mask;
 }

@@ -2,6 +2,8 @@
 // IntOp2 is the weekday mask: eight decimal digits, Sunday first, Monday seventh, the enabled flag last.
 #pragma once
 
+#include <array>
+
 #include "data/StrBase.h"
 #include "platform/core/SystemTime.h"
 
@@ -32,6 +34,10 @@ public:
     static constexpr int kNoId = -1;
     // Mask 0: enabled, every day.
     static constexpr int kMaskEveryDayEnabled = 0;
+    // The mask's flags: the weekdays (0 = Sunday .. 6 = Saturday), then the enabled flag.
+    static constexpr int kMaskFlagEnabled = 7;
+    static constexpr int kMaskFlagCount = 8;
+    using MaskFlags = std::array<bool, kMaskFlagCount>;
 
     // Row id 0, then Clear; the key and the moment start at 0 until the table or the creator sets them.
     CStrAction();
@@ -81,6 +87,14 @@ public:
     bool IsActiveToday() const;
     // The same for a given weekday (0 = Sunday .. 6 = Saturday).
     bool IsActiveOn(int dayOfWeek) const;
+
+    // The one reading of a mask's flag, shared by the engine's tests above and the week-days dialog: a
+    // weekday is on when its digit is 0, the action enabled when the mask is even. False for a flag out
+    // of range.
+    static bool MaskFlagIsOn(int mask, int flag);
+    static MaskFlags MaskToFlags(int mask);
+    // The mask whose flags read back as given: a 0 digit for each flag on, 1 for each off.
+    static int MaskFromFlags(const MaskFlags& on);
 
     // Actions sort by IdAutonumeric, signed.
     static bool LessByKey(const CStrAction& a, const CStrAction& b) {

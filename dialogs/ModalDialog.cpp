@@ -47,7 +47,7 @@ int CModalDialog::DoModal() {
     if (result == kResultNotCreated) {
         TraceLog(kTraceError, L"CModalDialog::DoModal: template %d: %s", m_templateId,
                  plat::Utf8ToWide(reason));
-        VornUtils::ProcesarError(CTranslator::GetInstance()->GetText(L"ERROR CREATING DIALOG"));
+        VornUtils::ProcesarError(L"%s", CTranslator::GetInstance()->GetText(L"ERROR CREATING DIALOG"));
         return kResultNotCreated;
     }
     return static_cast<int>(result);

@@ -8,6 +8,7 @@
 #include "foundation/StateBroker.h"
 #include "foundation/TraceLog.h"
 #include "managers/PhoneMgrHooks.h"
+#include "managers/RadioCycleGate.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/device/PhoneState.h"
@@ -57,6 +58,7 @@ CMobilePhoneMgr::~CMobilePhoneMgr() {
     Stop();
     // Waits for a line reply being delivered: after this no callback touches the manager.
     ReleaseAnyLine();
+    CRadioCycleGate::Get().Release(CRadioCycleGate::Owner::Phone);
     CMobilePhoneMgr* self = this;
     s_instance.compare_exchange_strong(self, nullptr);
 }
@@ -116,8 +118,8 @@ void CMobilePhoneMgr::CheckSim() {
         SetRadio(kPendingOn);
 }
 
-void CMobilePhoneMgr::UnlockSimIfWaiting() {
-    m_sim.UnlockIfWaiting();
+CSimUnlocker::Outcome CMobilePhoneMgr::UnlockSimIfWaiting() {
+    return m_sim.UnlockIfWaiting();
 }
 
 std::wstring CMobilePhoneMgr::GetDeviceModel() const {
@@ -288,6 +290,9 @@ int CMobilePhoneMgr::EffectiveStatus() const {
 }
 
 void CMobilePhoneMgr::ForceStatusChild(int newStatus, int) {
+    // A band reset takes the radio down and up: the request is judged once that cycle is over.
+    if (!CRadioCycleGate::Get().Acquire(CRadioCycleGate::Owner::Phone, m_closing, GetId()))
+        return;
     // The held status may be stale (a switch just ended, its refresh still queued): a switch under way
     // is judged by its target, anything else by the radio itself.
     int current = EffectiveStatus();
@@ -296,13 +301,17 @@ void CMobilePhoneMgr::ForceStatusChild(int newStatus, int) {
     if (newStatus == kRequestOn) {
         if (current != kStatusOn)
             SetRadio(kPendingOn);
-        return;
+    } else if (current == kStatusOn) {
+        CPhoneMgrHooks::ClearManualBand();
+        ClearTimeLimitNotification();
+        SetRadio(kPendingOff);
     }
-    if (current != kStatusOn)
-        return;
-    CPhoneMgrHooks::ClearManualBand();
-    ClearTimeLimitNotification();
-    SetRadio(kPendingOff);
+    ReleaseRadioCycleIfIdle();
+}
+
+void CMobilePhoneMgr::ReleaseRadioCycleIfIdle() {
+    if (m_pending.load() == kPendingNone)
+        CRadioCycleGate::Get().Release(CRadioCycleGate::Owner::Phone);
 }
 
 void CMobilePhoneMgr::SwitchOn() {
@@ -359,6 +368,8 @@ bool CMobilePhoneMgr::OpenSwitchLineLocked() {
 }
 
 void CMobilePhoneMgr::SetRadio(int on) {
+    if (!CRadioCycleGate::Get().Acquire(CRadioCycleGate::Owner::Phone, m_closing, GetId()))
+        return;
     uint64_t serial = 0;
     bool requested = false;
     {
@@ -441,11 +452,14 @@ void CMobilePhoneMgr::ReleaseAnyLine() {
 }
 
 bool CMobilePhoneMgr::EndSwitch(uint64_t serial) {
-    std::lock_guard lock(m_lineLock);
-    if (serial != m_switchSerial)
-        return false;
-    m_pending = kPendingNone;
-    SetOperationInProgress(0);
+    {
+        std::lock_guard lock(m_lineLock);
+        if (serial != m_switchSerial)
+            return false;
+        m_pending = kPendingNone;
+        SetOperationInProgress(0);
+    }
+    CRadioCycleGate::Get().Release(CRadioCycleGate::Owner::Phone);
     return true;
 }
 

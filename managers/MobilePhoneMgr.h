@@ -60,6 +60,7 @@ public:
     static CMobilePhoneMgr* GetInstance();
     // The application's instance handle, passed to the telephony as the line application's instance.
     static void SetAppInstance(uintptr_t instance) { s_appInstance.store(instance); }
+    static uintptr_t GetAppInstance() { return s_appInstance.load(); }
 
     void Initialize() override;
     int GetId() const override { return kIdPhone; }
@@ -92,6 +93,9 @@ public:
     void SetPin2(const wchar_t* code);
     std::wstring GetPin() const { return m_sim.GetPin(); }
     std::wstring GetPin2() const { return m_sim.GetPin2(); }
+    // When the SIM waits for its PIN, gives it the stored one (never one it refused); the radio is not
+    // switched. The band manager's resets use it too.
+    CSimUnlocker::Outcome UnlockSimIfWaiting();
 
     std::wstring GetDeviceModel() const;
     int GetPlatformGeneration() const { return m_generation.load(); }
@@ -116,7 +120,8 @@ private:
     void ReadDeviceModel();
     void ReadPlatformGeneration();
     void CheckSim();
-    void UnlockSimIfWaiting();
+    // The radio cycle is this manager's again for others once no switch is pending.
+    void ReleaseRadioCycleIfIdle();
     void StoreRefreshedStatus(int result);
     // The status a request is judged against: the target of a switch still running, else the status.
     int EffectiveStatus() const;

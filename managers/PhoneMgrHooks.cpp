@@ -6,6 +6,7 @@
 
 #include "foundation/AppHooks.h"
 #include "foundation/TraceLog.h"
+#include "managers/BandMgr.h"
 #include "platform/ui/Windowing.h"
 
 namespace {
@@ -44,6 +45,8 @@ std::shared_ptr<const CPhoneMgrHooks> CPhoneMgrHooks::Current() {
 void CPhoneMgrHooks::ClearManualBand() {
     if (const auto hooks = Current(); hooks->clearManualBand)
         hooks->clearManualBand();
+    else if (CBandMgr* band = CBandMgr::GetInstance())
+        band->SetManualFlag(0);
 }
 
 void CPhoneMgrHooks::ClearLocationKey() {

@@ -6,7 +6,8 @@
 #include <memory>
 
 struct CPhoneMgrHooks {
-    // The band manager's manual-band flag goes back to 0 (the radio is being switched off).
+    // The band manager's manual-band flag goes back to 0 (the radio is being switched off). Default: the
+    // flag of the band manager that exists.
     std::function<void()> clearManualBand;
     // The location manager forgets the current location and fires a location change.
     std::function<void()> clearLocationKey;

@@ -46,7 +46,8 @@ template <class Fault> void ReportFault(const Fault& fault) {
 } // namespace
 
 CPropertyPage::CPropertyPage(DLGPROC dialogProc, int menuBarId, CPropertySheetDialog* sheet)
-    : m_dialogProc(std::move(dialogProc)), m_menuBarId(menuBarId), m_sheet(sheet) {}
+    : m_dialogProc(dialogProc ? std::move(dialogProc) : DLGPROC(&CPropertyPage::DialogProc)),
+      m_menuBarId(menuBarId), m_sheet(sheet) {}
 
 CPropertyPage::~CPropertyPage() {
     s_pages.EraseObject(this);

@@ -23,7 +23,8 @@ public:
     static constexpr std::uint32_t kInitDialogFlags = 15;
     static constexpr int kTemplateIdMask = 0xFFFF;
 
-    // Every page passes the guarded DialogProc; a menu-bar id of 0 means no soft-key bar. The sheet is
+    // Every page passes the guarded DialogProc (also taken for a null one); a menu-bar id of 0 means no
+    // soft-key bar. The sheet is
     // not owned (it owns the page); a page without one handles nothing after its WM_INITDIALOG.
     CPropertyPage(plat::ui::DLGPROC dialogProc, int menuBarId, CPropertySheetDialog* sheet);
     // Forgets the window too, should the page go while it is still up.

@@ -7,6 +7,7 @@
 #include "foundation/AppHooks.h"
 #include "foundation/TraceLog.h"
 #include "foundation/VornUtils.h"
+#include "managers/BandMgr.h"
 #include "managers/MobilePhoneMgr.h"
 
 namespace {
@@ -53,7 +54,10 @@ bool CScheduleEngineHooks::IsManualOff() {
 
 bool CScheduleEngineHooks::IsManualBand() {
     auto hooks = Current();
-    return hooks->isManualBand ? hooks->isManualBand() : false;
+    if (hooks->isManualBand)
+        return hooks->isManualBand();
+    const CBandMgr* band = CBandMgr::GetInstance();
+    return band != nullptr && band->GetManualFlag() != 0;
 }
 
 void CScheduleEngineHooks::RefreshPlaceButton() {

@@ -15,7 +15,8 @@ struct CScheduleEngineHooks {
     // The phone manager's manual-off flag: the user switched the radio off from the main window. Default:
     // the flag of the phone manager that is registered.
     std::function<bool()> isManualOff;
-    // The band manager's manual-band flag: 3G is forced from the main window.
+    // The band manager's manual-band flag: 3G is forced from the main window. Default: the flag of the
+    // band manager that exists.
     std::function<bool()> isManualBand;
     // Repaints the main window's place button.
     std::function<void()> refreshPlaceButton;

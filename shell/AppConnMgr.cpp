@@ -21,7 +21,7 @@ CAppConnMgr::CAppConnMgr() {
     CPhoneMgrHooks phoneHooks;
     CRilMgr::FillPhoneMgrHooks(phoneHooks);
     CPhoneMgrHooks::Install(std::move(phoneHooks));
-    // The Wi-Fi manager is made here on the heap.
+    m_wifiMgr = std::make_unique<CWifiOssVcsMgr>();
     CCellHistory::GetInstance();
 }
 
@@ -40,6 +40,7 @@ CAppConnMgr::~CAppConnMgr() {
     m_periodActions.reset();
     // The window clears the application's pointer to it before it is destroyed.
     m_mainWindow.reset();
+    m_wifiMgr.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
     CEventLogMgr::GetInstance()->Stop();
     // Nothing may reach the location manager once it goes; the hooks of the program's object go first.
@@ -48,9 +49,9 @@ CAppConnMgr::~CAppConnMgr() {
     hooks.locationCellAndLac = nullptr;
     hooks.locationKey = nullptr;
     AppHooks::Install(std::move(hooks));
-    // The band manager leaves the phone manager's listeners here; the Wi-Fi manager is deleted here.
-    // The members then go in reverse order: settings, broker (ends its reader), database (flushes and
-    // unmounts the volume).
+    // The band manager leaves the phone manager before either goes. The members then go in reverse order:
+    // settings, broker (ends its reader), database (flushes and unmounts the volume).
+    m_bandMgr.StopListening();
 }
 
 bool CAppConnMgr::InitGUI() {
@@ -59,17 +60,23 @@ bool CAppConnMgr::InitGUI() {
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();
     m_messageMgr.Initialize();
-    // The other managers are initialised here in this order: Wi-Fi (then its forced refresh), data
-    // connections, power state, radio band, call forwarding, ringer; then the location manager; then
-    // backlight and infrared beam.
+    m_wifiMgr->Initialize();
+    m_wifiMgr->RefreshStatus(true);
+    // Data connections and power state would be initialised here.
+    m_bandMgr.Initialize();
+    // The other managers are initialised here in this order: call forwarding, ringer; then the location
+    // manager; then backlight and infrared beam.
     m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
+    m_bandMgr.ListenToPhone(m_phoneMgr);
     // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
+    m_mainWindow->AddTimerListener(m_wifiMgr.get());
+    m_mainWindow->AddTimerListener(&m_bandMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
     StartScheduleEngine();
     CMgr::RefreshAll();

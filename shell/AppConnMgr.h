@@ -7,8 +7,10 @@
 #include "data/DB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
+#include "managers/BandMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
+#include "managers/WifiOssVcsMgr.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
@@ -30,6 +32,8 @@ public:
     CStateBroker& GetBroker() { return m_broker; }
     CMobilePhoneMgr& GetPhoneMgr() { return m_phoneMgr; }
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
+    CWifiOssVcsMgr& GetWifiMgr() { return *m_wifiMgr; }
+    CBandMgr& GetBandMgr() { return m_bandMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -43,10 +47,10 @@ private:
     // 3. Bluetooth manager (CBTMgr)
     CMessageMgr m_messageMgr; // 4.
     // 5. power-state manager (CCpuMgr)
-    CMobilePhoneMgr m_phoneMgr; // 6.
-    // 7. Wi-Fi manager (CWifiOssVcsMgr, created on the heap in the constructor body)
+    CMobilePhoneMgr m_phoneMgr;                // 6.
+    std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
     // 8. data-connections manager (CConnectionsMgr)
-    // 9. radio-band manager (CBandMgr)
+    CBandMgr m_bandMgr; // 9.
     // 10. ringer manager (CSpeakerMgr)
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.

@@ -4,6 +4,7 @@
 
 #include "platform/device/PhoneRegistryMirror.h"
 #include "platform/device/PhoneStorage.h"
+#include "platform/device/RadioBand.h"
 #include "platform/registry/DeviceDb.h"
 
 namespace plat {
@@ -42,8 +43,11 @@ public:
                 state.*(field->text) = select.ColumnWide(1);
             ++found;
         }
-        if (found == 0)
+        if (found == 0) {
+            // A fresh device: the phone's settings start in automatic mode.
+            SeedOpMode();
             return std::nullopt;
+        }
         return state;
     }
 
@@ -78,6 +82,8 @@ public:
             m_subscription = m_db->Subscribe(std::move(handler));
     }
 
+    std::optional<uint32_t> BandMode() override { return ReadOpMode(); }
+
     bool IsCurrent() const override { return DeviceDb::Shared() == m_db; }
 
 private:
@@ -86,6 +92,10 @@ private:
 };
 
 } // namespace
+
+std::optional<uint32_t> MemoryPhoneStorage::BandMode() {
+    return bandFromRegistry ? ReadOpMode() : std::nullopt;
+}
 
 std::unique_ptr<PhoneStorage> MakeDevicePhoneStorage() {
     return std::make_unique<DevicePhoneStorage>(DeviceDb::Shared());

@@ -38,6 +38,9 @@ struct PhoneState {
     int signalStrength = -82; // dBm
     int signalMin = -113;
     int signalMax = -51;
+    // The band the radio works on (the band mode it took when it last came on) and how often it came on.
+    int radioBand = 0;
+    int radioResets = 0;
 
     // SIM.
     int simPresent = 1;
@@ -61,6 +64,12 @@ struct PhoneState {
     int failLineInitialize = 0;
     int failLineOpenError = 0; // an error code returned by lineOpen, 0 = none
     int failSim = 0;
+    // The wireless-service library: not loadable; the one entry point (by ordinal) it lacks, 0 none; the
+    // device list and the radio-state change failing.
+    int failWifiLibrary = 0;
+    int failWifiOrdinal = 0;
+    int failWifiList = 0;
+    int failWifiSet = 0;
     // The messaging calls: the mail call to fail by name (logon, table, store, folder, create, submit;
     // empty for none), and the SMS open and send.
     std::wstring failMail;

@@ -1,6 +1,7 @@
 // Where the simulated phone keeps its state: device.db for the program and the device tool,
 // memory for tests. Storage only loads and saves; the phone decides what a change means.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,8 @@ public:
     virtual bool Save(const PhoneState& state) = 0;
     // Called (on any thread, outside the storage's locks) when another process changed the state.
     virtual void SetExternalChangeHandler(std::function<void()> handler) = 0;
+    // The band mode the phone's settings keep, read when the radio comes on; nullopt when there is none.
+    virtual std::optional<uint32_t> BandMode() { return std::nullopt; }
     // False once the device folder this storage lives in is no longer the current one (tests move it).
     virtual bool IsCurrent() const { return true; }
 };
@@ -32,6 +35,9 @@ public:
         return true;
     }
     void SetExternalChangeHandler(std::function<void()> handler) override { m_handler = std::move(handler); }
+    // Tests of the band: the mode is read from the current device folder's registry, as on a device.
+    std::optional<uint32_t> BandMode() override;
+    bool bandFromRegistry = false;
     // Tests: what another process writing the state would look like.
     void WriteFromOutside(const PhoneState& state) {
         m_state = state;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/device/RadioBand.h"
+
 namespace plat {
 
 namespace {
@@ -68,6 +70,8 @@ bool SimulatedPhone::Update(const std::function<void(PhoneState&)>& change) {
         before = m_state;
         after = m_state;
         change(after);
+        if (RadioCameOn(before, after))
+            TakeBand(after, m_storage->BandMode());
         if (after == before)
             return true;
         saved = m_storage->Save(after);

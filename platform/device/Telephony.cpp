@@ -24,6 +24,7 @@ struct Clients {
     std::map<HLine, HLineApp> lines;          // guarded by lock
     uint32_t nextHandle = 1;                  // guarded by lock
     int32_t nextRequest = 1;                  // guarded by lock
+    int repliesToLose = 0;                    // guarded by lock
 };
 
 Clients& TheClients() {
@@ -61,9 +62,20 @@ int32_t Request(HLine line, std::function<uint32_t(SimulatedPhone&)> action) {
     if (!FindLine(line, &app))
         return Error(kLineErrInvalLineHandle);
     int32_t requestId = NewRequestId();
+    bool lose = false;
+    {
+        Clients& clients = TheClients();
+        std::lock_guard lock(clients.lock);
+        if (clients.repliesToLose > 0) {
+            --clients.repliesToLose;
+            lose = true;
+        }
+    }
     SimulatedPhone& phone = SimulatedPhone::Get();
-    phone.Post([&phone, line, app, requestId, action = std::move(action)] {
+    phone.Post([&phone, line, app, requestId, lose, action = std::move(action)] {
         uint32_t result = action(phone);
+        if (lose)
+            return;
         // The change's own notices were queued by the action: reply after them.
         phone.Post([line, app, requestId, result] {
             Clients& clients = TheClients();
@@ -193,6 +205,12 @@ int OpenLineApplications() {
     Clients& clients = TheClients();
     std::lock_guard lock(clients.lock);
     return static_cast<int>(clients.apps.size());
+}
+
+void LoseNextLineReplies(int count) {
+    Clients& clients = TheClients();
+    std::lock_guard lock(clients.lock);
+    clients.repliesToLose = count;
 }
 
 int OpenLines() {

@@ -46,5 +46,7 @@ int32_t lineGetRegisterStatus(HLine line, uint32_t* status);
 // Tests: the number of line applications and lines still open.
 int OpenLineApplications();
 int OpenLines();
+// Tests: the next count requests change the phone but their replies are lost.
+void LoseNextLineReplies(int count);
 
 } // namespace plat

@@ -54,6 +54,23 @@ TEST(StrActionTest, IsEnabledIsParity) {
     }
 }
 
+TEST(StrActionTest, EveryMaskBuiltFromFlagsReadsThemBack) {
+    for (unsigned bits = 0; bits < (1u << CStrAction::kMaskFlagCount); ++bits) {
+        CStrAction::MaskFlags flags{};
+        for (std::size_t flag = 0; flag < flags.size(); ++flag)
+            flags[flag] = (bits >> flag & 1u) != 0;
+        const int mask = CStrAction::MaskFromFlags(flags);
+        EXPECT_EQ(CStrAction::MaskToFlags(mask), flags) << mask;
+        CStrAction action;
+        action.SetIntOp2(mask);
+        EXPECT_EQ(action.IsEnabled(), flags[CStrAction::kMaskFlagEnabled]) << mask;
+        for (int day = 0; day < 7; ++day)
+            EXPECT_EQ(action.IsActiveOn(day), flags[static_cast<std::size_t>(day)]) << mask << " day " << day;
+    }
+    EXPECT_EQ(CStrAction::MaskFromFlags({}), 11111111) << "nothing on";
+    EXPECT_FALSE(CStrAction::MaskFlagIsOn(0, 8));
+}
+
 TEST(StrActionTest, MaskOfMinusOneIsStoredAsZero) {
     CStrAction action;
     action.SetIntOp2(-1);

@@ -220,35 +220,34 @@ TEST_F(ModalDialogTest, ADialogsWindowGoneReachesItsObjectNoMore) {
     EXPECT_EQ(second.commands, std::vector<int>{IDOK});
 }
 
-TEST_F(ModalDialogTest, DialogsOnTwoThreadsEachReachTheirOwnObject) {
-    // The script's hook is the process's: the other thread's loop would run it too.
+TEST_F(ModalDialogTest, DialogsOnAThreadOfTheirOwnReachTheirOwnObjectsWhileTheMapChanges) {
+    // The script's hook is the process's: the other thread's loops would run it too.
     script.reset();
-    CProbeDialog onGui(0);
-    CProbeDialog onThread(0);
-    std::thread worker;
-    std::atomic<bool> ownFound{false};
-    std::atomic<bool> otherFound{false};
-    std::atomic<int> threadResult{-2};
-    onGui.onInit = [&](CProbeDialog& gui) {
-        const HWND guiWindow = gui.GetHWND();
-        worker = std::thread([&, guiWindow] {
-            onThread.onInit = [&](CProbeDialog& own) {
-                ownFound = CModalDialog::FromHandle(own.GetHWND()) == &own;
-                otherFound = CModalDialog::FromHandle(guiWindow) == &onGui;
+    constexpr int kDialogs = 20;
+    std::atomic<int> foundThemselves{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kDialogs; ++i) {
+            CProbeDialog dialog(0);
+            dialog.onInit = [&](CProbeDialog& own) {
+                if (CModalDialog::FromHandle(own.GetHWND()) == &own)
+                    ++foundThemselves;
                 Post(own.GetHWND(), IDOK);
             };
-            threadResult = onThread.DoModal();
-            // Only once the other dialog is gone does this one end.
-            Post(guiWindow, IDOK);
-        });
-    };
-    EXPECT_EQ(onGui.DoModal(), 0);
+            dialog.DoModal();
+        }
+        done = true;
+    });
+    // Meanwhile this thread enters and ends dialogs of its own under handles no window has.
+    CProbeDialog here(0);
+    for (std::uint32_t round = 0; !done; ++round) {
+        const HWND fake{0xFFF00000u + (round % 64)};
+        CModalDialog::RegisterDialog(fake, &here);
+        EXPECT_EQ(CModalDialog::FromHandle(fake), &here);
+        CModalDialog::DialogProc(fake, WM_NCDESTROY, 0, 0);
+    }
     worker.join();
-    EXPECT_EQ(threadResult.load(), 0);
-    EXPECT_TRUE(ownFound);
-    EXPECT_TRUE(otherFound);
-    EXPECT_EQ(onThread.commands, std::vector<int>{IDOK});
-    EXPECT_EQ(onGui.commands, std::vector<int>{IDOK});
+    EXPECT_EQ(foundThemselves.load(), kDialogs);
     EXPECT_EQ(CModalDialog::OpenDialogCount(), 0u);
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/Settings.h"
 #include "foundation/Translator.h"
 #include "platform/ui/SoftKeyBar.h"
+#include "windows/TextViewerWindow.h"
 
 namespace {
 
@@ -132,6 +133,24 @@ TEST_F(PropertyPageTest, ABarThatCannotBeMadeIsShownAndThePageGoesOnWithoutOne) 
     });
     EXPECT_EQ(sheet.Run({&page}), 1);
     EXPECT_EQ(page.killActiveCalls, 1);
+}
+
+TEST_F(PropertyPageTest, TheHelpItemShowsThePagesHelp) {
+    CNotePage page(sheet.AsSheet(), L"Helped");
+    std::wstring shownPath;
+    script->On(CTestSheet::kTitle, [](HWND) { EXPECT_TRUE(TestDriver::SoftKey(1)); });
+    script->OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(CDialogSoftKeys::kHelpCommand)); });
+    script->OnAny([&](HWND) {
+        const HWND viewer = FindWindow(CTextViewerWindow::kClassName, L"");
+        const auto* window = dynamic_cast<CTextViewerWindow*>(CBaseWindow::FromHandle(viewer));
+        ASSERT_NE(window, nullptr);
+        shownPath = window->GetPath();
+        PostMessage(viewer, WM_KEYDOWN, VK_RETURN, 0);
+    });
+    script->On(CTestSheet::kTitle, [](HWND) { EXPECT_TRUE(TestDriver::SoftKey(0)); });
+    EXPECT_EQ(sheet.Run({&page}), 1);
+    EXPECT_TRUE(shownPath.ends_with(L"\\traductions\\no_help_en.txt"));
+    EXPECT_EQ(page.commands, std::vector<int>{CDialogSoftKeys::kCancelButton}) << "Help is the base's own";
 }
 
 TEST_F(PropertyPageTest, ARefusedPageIsToldWithItsTemplate) {

@@ -38,11 +38,31 @@ struct DialogRow {
 };
 
 // One row per (window, orientation).
+const std::vector<ControlRow> kPeriodControls = {
+    {1107, L"STATIC"}, {1020, L"EDIT"},
+    {1108, L"STATIC"}, {1023, L"SysDateTimePick32"},
+    {1109, L"STATIC"}, {1022, L"SysDateTimePick32"},
+};
+const std::vector<ControlRow> kCustomTimeControls = {
+    {1089, L"STATIC"}, {1049, L"EDIT"}, {1050, L"msctls_updown32"},
+    {1090, L"STATIC"}, {1051, L"EDIT"}, {1052, L"msctls_updown32"},
+    {1, L"BUTTON"},    {2, L"BUTTON"},
+};
+const std::vector<ControlRow> kWeekDaysControls = {
+    {1009, L"BUTTON"}, {1010, L"BUTTON"}, {1011, L"BUTTON"}, {1012, L"BUTTON"},
+    {1013, L"BUTTON"}, {1014, L"BUTTON"}, {1015, L"BUTTON"}, {1016, L"BUTTON"},
+};
+
 const std::vector<ControlRow> kPlaceControls = {
     {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
 const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
 
 const std::vector<DialogRow> kDialogs = {
+    {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
+    {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
+    {"period dialog", "square", 141, 156, 129, kPeriodControls},
+    {"custom time dialog", "all", 143, 156, 129, kCustomTimeControls},
+    {"week-days dialog", "all", 160, 156, 129, kWeekDaysControls},
     {"place dialog", "portrait", 107, 156, 177, kPlaceControls},
     {"place dialog", "landscape", 108, 210, 129, kPlaceControls},
     {"place dialog", "square", 139, 156, 129, kPlaceControls},
@@ -68,6 +88,7 @@ const std::vector<BarRow> kBars = {
     {"file chooser", 30001, {{2, L"Cancel", 0}, {1, L"OK", 0}}},
     {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
+    {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
     {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
 };
 
@@ -83,6 +104,7 @@ const std::vector<MenuRow> kMenus = {
                         40127, 40128, 40129, 40130, 40131, 40132, 40133, 40135, 40136, 40223,
                         40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
     {"dialogs that save", 157, {40043, 40241}},
+    {"period dialog", 113, {40022}},
     {"place dialog", 8, {40013}},
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -79,6 +80,10 @@ protected:
         m_db->OpenDB();
         // The engine comes first, so it does not hear this test's location changes.
         m_engine = std::make_unique<CScheduleEngine>();
+        // Its first look at the location must be over before this test's location manager exists.
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!m_engine->IsIdle() && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_location = std::make_unique<CRilMgr>();
         SetMainWindowSkin(&m_skin);
         m_window = std::make_unique<CTestWindow>();

@@ -18,5 +18,6 @@ void AddMessagingCommands(DeviceTool& tool);
 void AddPlacesCommands(DeviceTool& tool);
 void AddInputCommands(DeviceTool& tool);
 void AddFilesCommand(DeviceTool& tool);
+void AddWirelessCommands(DeviceTool& tool);
 
 } // namespace tvx::device

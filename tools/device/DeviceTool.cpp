@@ -38,6 +38,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddInputCommands(tool);
     AddPlacesCommands(tool);
     AddFilesCommand(tool);
+    AddWirelessCommands(tool);
     AddResetCommand(tool);
     return tool;
 }
