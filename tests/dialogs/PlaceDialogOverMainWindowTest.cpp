@@ -130,7 +130,7 @@ TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheS
     const std::string home =
         "place " + std::to_string(place.GetKey()) + " \"Home\" (My flat)\n  image: place_home.png\n";
     EXPECT_NE(listing.find(home), std::string::npos) << listing;
-    EXPECT_NE(listing.find("\"" + std::string("All day") + "\" 00:00-00:00\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("period \"All day\" 00:00-00:00 (id "), std::string::npos) << listing;
 
     // The place chooser offers it, and never the default place.
     CChoosePlaceDialog chooser(main, CChoosePlaceDialog::kTemplates.ForDialog());
