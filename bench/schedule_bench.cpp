@@ -1,13 +1,16 @@
 // The first period start after launch over N places (4 cells, 4 periods of 10 actions each): the engine's
 // deciding (the cell's place, the period of the hour) and the period's start actions, with the real period
 // actions on the virtual clock (their sleeps cost no time, so the wall time is the busy time). Cold: a newly
-// opened database whose tables have read nothing yet, as at launch; warm: the same with every table read.
+// opened database whose tables have read nothing yet, as at launch; launch: cold, with the engine's reading
+// ahead of the actions started where the engine starts it, when it posts the period's start, and the worker's
+// pause after the deciding (real time, not counted) before the start actions; warm: every table read.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "data/DB.h"
 #include "data/TableActions.h"
@@ -88,7 +91,7 @@ double Ms(std::chrono::steady_clock::duration span) {
 
 void BM_FirstPeriodStart(benchmark::State& state) {
     const int places = static_cast<int>(state.range(0));
-    const bool warm = state.range(1) != 0;
+    const int mode = static_cast<int>(state.range(1)); // 0 cold, 1 launch, 2 warm
     BenchDevice device(places);
     if (!device.ready()) {
         state.SkipWithError("no database");
@@ -102,7 +105,7 @@ void BM_FirstPeriodStart(benchmark::State& state) {
         state.PauseTiming();
         auto db = std::make_unique<CDB>(device.Volume());
         db->OpenDB();
-        if (warm)
+        if (mode == 2)
             for (CTable* table : std::initializer_list<CTable*>{db->GetPlaces(), db->GetCells(),
                                                                 db->GetPeriods(), db->GetActions()})
                 table->EnsureCache();
@@ -128,6 +131,12 @@ void BM_FirstPeriodStart(benchmark::State& state) {
             return;
         }
         decideMs += Ms(std::chrono::steady_clock::now() - start);
+        if (mode == 1) {
+            engine.ReadActionsAhead();
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(WorkerThread::kPauseAfterCommandMs));
+            state.ResumeTiming();
+        }
         actions.RunStartActions(period.GetKey());
 
         state.PauseTiming();
@@ -140,6 +149,6 @@ void BM_FirstPeriodStart(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_FirstPeriodStart)
-    ->ArgNames({"places", "warm"})
-    ->ArgsProduct({{500, 2000}, {0, 1}})
+    ->ArgNames({"places", "mode"})
+    ->ArgsProduct({{500, 2000}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
