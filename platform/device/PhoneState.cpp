@@ -56,6 +56,18 @@ const std::vector<PhoneField>& PhoneFields() {
         {"fault.mail", nullptr, &PhoneState::failMail},
         {"fault.sms_open", &PhoneState::failSmsOpen},
         {"fault.sms_send", &PhoneState::failSmsSend},
+        {"backlight.battery", &PhoneState::backlightBattery},
+        {"backlight.ac", &PhoneState::backlightAc},
+        {"backlight.signals", &PhoneState::backlightSignals},
+        {"fault.applet", &PhoneState::failApplet},
+        {"beam.on", &PhoneState::beamOn},
+        {"beam.ioctls", nullptr, &PhoneState::beamIoctls},
+        {"fault.beam_missing", &PhoneState::failBeamMissing},
+        {"power.state", &PhoneState::powerState},
+        {"forward.on", &PhoneState::forwardOn},
+        {"forward.number", nullptr, &PhoneState::forwardNumber},
+        {"fault.forward", &PhoneState::failForward},
+        {"program_start_error", &PhoneState::programStartError},
     };
     return fields;
 }

@@ -76,6 +76,26 @@ struct PhoneState {
     int failSmsOpen = 0;
     int failSmsSend = 0;
 
+    // What the backlight driver applied (levels 0 to 10) and how often its change event was set.
+    int backlightBattery = 5;
+    int backlightAc = 10;
+    int backlightSignals = 0;
+    // The backlight applet: 1 never comes up, 2 comes up without its sliders.
+    int failApplet = 0;
+    // The infrared beam device: on or off, and the I/O controls of its last opening ("code" or
+    // "code:input", blank-separated).
+    int beamOn = 0;
+    std::wstring beamIoctls;
+    int failBeamMissing = 0;
+    // The last system power-state request (its state flags; 0: none yet).
+    int powerState = 0;
+    // Unconditional call forwarding on the line, and the error a forward request gets (0: none).
+    int forwardOn = 0;
+    std::wstring forwardNumber;
+    int failForward = 0;
+    // The error the next start of a phone program fails with (0: none); used once.
+    int programStartError = 0;
+
     bool operator==(const PhoneState&) const = default;
 
     bool RadioOn() const { return equipmentState == kEquipStateFull; }
