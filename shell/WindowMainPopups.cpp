@@ -51,8 +51,7 @@ constexpr const wchar_t* kConnectionSettings = L"\\Windows\\connsettings.exe";
 constexpr const wchar_t* kConnectionSettingsCaption = L"Connections";
 constexpr const wchar_t* kWifiImage = L"wifi.png";
 
-// The connections manager's worker commands and what they are given.
-constexpr int kConnectionsCommandStatus = 0;
+// The connections manager's worker command that connects (1) or disconnects (0).
 constexpr int kConnectionsCommandConnect = 2;
 
 // Said as it stands, untranslated, by the place lock.
@@ -246,14 +245,17 @@ LRESULT CWindowMain::OnConnectionsButton(HWND control) {
     } else if (choice >= 0 && choice <= 2) {
         if (const auto minutes = RunTimeLimit(control)) {
             const int noted = manager->GetStatus();
-            if (choice == 0)
-                manager->PostMgrCommand(kConnectionsCommandStatus, 0, 0, plat::kInfinite);
-            else
+            if (choice == 0) {
+                // The force command sets or clears the limit itself once applied: a limit set here
+                // beside it would be cleared by the worker afterwards.
+                ForceWithLimit(*manager, 0, *minutes);
+            } else {
                 manager->PostMgrCommand(kConnectionsCommandConnect, choice == 2 ? 1 : 0, 0, plat::kInfinite);
-            if (*minutes == 0)
-                manager->ClearTimeLimitNotification();
-            else
-                manager->SetTimeLimitNotification(CMgr::kIdConnections, *minutes, noted);
+                if (*minutes == 0)
+                    manager->ClearTimeLimitNotification();
+                else
+                    manager->SetTimeLimitNotification(CMgr::kIdConnections, *minutes, noted);
+            }
         }
     }
     // Cancelled too: the button shows what the manager finds now.
