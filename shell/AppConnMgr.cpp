@@ -71,7 +71,7 @@ bool CAppConnMgr::InitGUI() {
     m_cpuMgr.Initialize();
     m_bandMgr.Initialize();
     m_callForwardMgr.Initialize();
-    // The ringer would be initialised here; then the location manager; then backlight and infrared beam.
+    m_speakerMgr.Initialize();
     m_locationMgr.Initialize();
     m_backlightMgr.Initialize();
     m_beamMgr.Initialize();
@@ -85,13 +85,16 @@ bool CAppConnMgr::InitGUI() {
     }
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
+    m_btMgr.Initialize();
     m_bandMgr.ListenToPhone(m_phoneMgr);
     // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
     m_mainWindow->AddTimerListener(m_wifiMgr.get());
     m_mainWindow->AddTimerListener(&m_bandMgr);
+    m_mainWindow->AddTimerListener(&m_speakerMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
+    m_mainWindow->AddTimerListener(&m_btMgr);
     StartScheduleEngine();
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
@@ -111,6 +114,7 @@ void CAppConnMgr::StartScheduleEngine() {
     // A period's start or end reaches the place texts for the plug-in (any thread) and repaints the place
     // on the GUI thread.
     CPeriodActions::Hooks actionHooks;
+    actionHooks.setRingerVolume = [this](int level) { m_speakerMgr.SetVolume(level); };
     actionHooks.setCurrentPlace = [window = m_mainWindow.get()](const std::wstring& place,
                                                                 const std::wstring& period) {
         window->SetCurrentPlace(place, period);

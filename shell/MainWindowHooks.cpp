@@ -9,6 +9,7 @@
 #include "foundation/Mgr.h"
 #include "foundation/TraceLog.h"
 #include "managers/BandMgr.h"
+#include "managers/SpeakerMgr.h"
 
 namespace {
 
@@ -23,6 +24,15 @@ void DefaultBandManualFlag(int flag) {
         return;
     }
     band->SetManualFlag(flag);
+}
+
+void DefaultRingerVolume(int level) {
+    CSpeakerMgr* ringer = CSpeakerMgr::GetInstance();
+    if (ringer == nullptr || CMgr::GetMgr(CMgr::kIdRinger) != ringer) {
+        TraceLog(kTraceWarning, L"CMainWindowHooks: no ringer for the volume %d", level);
+        return;
+    }
+    ringer->SetVolume(level);
 }
 
 } // namespace
@@ -56,5 +66,5 @@ void CMainWindowHooks::SetRingerVolume(int level) {
     if (hooks && hooks->setRingerVolume)
         hooks->setRingerVolume(level);
     else
-        TraceLog(kTraceWarning, L"CMainWindowHooks: no ringer for the volume %d", level);
+        DefaultRingerVolume(level);
 }

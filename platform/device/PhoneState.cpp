@@ -43,6 +43,9 @@ const std::vector<PhoneField>& PhoneFields() {
         {"power.ac", &PhoneState::acOnline},
         {"power.battery", &PhoneState::batteryPercent},
         {"power.vibrator", &PhoneState::vibratorOn},
+        {"sound.type", &PhoneState::soundType},
+        {"sound.volume", &PhoneState::soundVolume},
+        {"bt.mode", &PhoneState::btMode},
         {"system.oem", nullptr, &PhoneState::oemInfo},
         {"system.os_major", &PhoneState::osMajor},
         {"system.os_minor", &PhoneState::osMinor},
@@ -68,6 +71,10 @@ const std::vector<PhoneField>& PhoneFields() {
         {"forward.number", nullptr, &PhoneState::forwardNumber},
         {"fault.forward", &PhoneState::failForward},
         {"program_start_error", &PhoneState::programStartError},
+        {"fault.sound_read", &PhoneState::failSoundRead},
+        {"fault.sound_write", &PhoneState::failSoundWrite},
+        {"fault.bt_read", &PhoneState::failBtRead},
+        {"fault.bt_notify", &PhoneState::failBtNotify},
     };
     return fields;
 }

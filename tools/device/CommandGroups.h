@@ -11,6 +11,7 @@ void AddRegistryCommands(DeviceTool& tool);
 void AddNotificationCommands(DeviceTool& tool);
 void AddPhoneCommands(DeviceTool& tool);
 void AddDeviceStateCommands(DeviceTool& tool);
+void AddSoundCommands(DeviceTool& tool);
 void AddResetCommand(DeviceTool& tool);
 void AddActionCommands(DeviceTool& tool);
 void AddPluginCommands(DeviceTool& tool);

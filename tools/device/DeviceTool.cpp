@@ -32,6 +32,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
     AddDeviceStateCommands(tool);
+    AddSoundCommands(tool);
     AddActionCommands(tool);
     AddMessagingCommands(tool);
     AddPluginCommands(tool);
