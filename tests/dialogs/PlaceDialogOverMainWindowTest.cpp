@@ -130,7 +130,7 @@ TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheS
     const std::string home =
         "place " + std::to_string(place.GetKey()) + " \"Home\" (My flat)\n  image: place_home.png\n";
     EXPECT_NE(listing.find(home), std::string::npos) << listing;
-    EXPECT_NE(listing.find("\"" + std::string("All day") + "\" 00:00-00:00\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("period \"All day\" 00:00-00:00 (id "), std::string::npos) << listing;
 
     // The place chooser offers it, and never the default place.
     CChoosePlaceDialog chooser(main, CChoosePlaceDialog::kTemplates.ForDialog());
@@ -155,7 +155,8 @@ TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheS
     EXPECT_EQ(chooser.GetChosenName(), L"Home");
 
     // Menu, Options: the sheet over the disabled main window at its Main page.
-    CNotePage* shown = nullptr;
+    CNotePage* shown = nullptr; // lives while the sheet does, inside OpenOptionsSheet
+    int sheetsShown = 0;
     CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageMain,
                                              [&](CPropertySheetDialogOptions& sheet) {
                                                  auto page = std::make_unique<CNotePage>(&sheet, L"Main");
@@ -167,12 +168,14 @@ TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheS
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(PropertySheetActivePage(frame), shown->GetHWND());
         EXPECT_FALSE(IsWindowEnabled(main));
+        EXPECT_EQ(shown->setActiveCalls, 1);
+        ++sheetsShown;
         EXPECT_TRUE(TestDriver::SoftKey(0));
     });
     EXPECT_TRUE(TestDriver::SoftKey(1));
     TestDriver::RunUntilIdle();
     EXPECT_TRUE(script.Finished());
-    EXPECT_EQ(shown->setActiveCalls, 1);
+    EXPECT_EQ(sheetsShown, 1);
     EXPECT_TRUE(IsWindowEnabled(main));
     EXPECT_EQ(GetFocus(), window->GetPlaceButton()->GetHWND());
 }

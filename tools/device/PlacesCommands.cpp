@@ -137,8 +137,8 @@ void PrintPlaces(std::ostream& out, CDB& db) {
         out << "\n";
         const auto [begin, end] = periods.equal_range(place.GetKey());
         for (auto period = begin; period != end; ++period) {
-            out << "  period " << period->second.GetKey() << " " << Quoted(period->second.GetName()) << " "
-                << Clock(period->second.GetBegin()) << "-" << Clock(period->second.GetEnd()) << "\n";
+            out << "  period " << Quoted(period->second.GetName()) << " " << Clock(period->second.GetBegin())
+                << "-" << Clock(period->second.GetEnd()) << " (id " << period->second.GetKey() << ")\n";
             const auto [first, last] = actions.equal_range(period->second.GetKey());
             for (auto action = first; action != last; ++action)
                 PrintAction(out, action->second);

@@ -84,7 +84,7 @@ TEST_F(MessagingCommandsTest, TheOfficeExampleImportsWithItsMailAndSmsStartActio
     ASSERT_EQ(imported.code, 0) << imported.err;
     const auto listed = run({"places"});
     for (const char* expected :
-         {"place 1 \"Office\"", "LACs: 20", "\"All day\" 00:00-00:00",
+         {"place 1 \"Office\"", "LACs: 20", "period \"All day\" 00:00-00:00",
           "start send mail: -1, every day, \"boss@work.example; me@home.example\", \"Arrived\"",
           "start send SMS: -1, every day, \"+34600111222\", \"At work\""})
         EXPECT_NE(listed.out.find(expected), std::string::npos) << expected << "\n" << listed.out;

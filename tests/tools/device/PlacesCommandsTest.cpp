@@ -35,17 +35,18 @@ TEST_F(PlacesCommandsTest, ImportsTheExampleAndListsItsPlaces) {
 
     const std::string out = listing();
     for (const char* expected :
-         {"place 1 \"Home\"", "LACs: 2100", "place 2 \"Work\"", "LACs: 3100", "\"Day\" 07:00-22:00",
-          "\"Night\" 22:00-07:00", "start Wi-Fi: 1, every day", "start Bluetooth: 1, every day"})
+         {"place 1 \"Home\"", "LACs: 2100", "place 2 \"Work\"", "LACs: 3100", "period \"Day\" 07:00-22:00",
+          "period \"Night\" 22:00-07:00", "start Wi-Fi: 1, every day", "start Bluetooth: 1, every day"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
 }
 
 TEST_F(PlacesCommandsTest, ListsEachPlacesImageAndEachPeriodsId) {
     ASSERT_EQ(run({"places", "import", kExample.string()}).code, 0);
     const std::string out = listing();
-    for (const char* expected : {"place 1 \"Home\" (At home)\n  image: place_home.png\n",
-                                 "place 2 \"Work\" (At the office)\n  image: place_work.png\n",
-                                 "  period 0 \"Day\" 07:00-22:00\n", "  period 3 \"Night\" 18:00-08:00\n"})
+    for (const char* expected :
+         {"place 1 \"Home\" (At home)\n  image: place_home.png\n",
+          "place 2 \"Work\" (At the office)\n  image: place_work.png\n",
+          "  period \"Day\" 07:00-22:00 (id 0)\n", "  period \"Night\" 18:00-08:00 (id 3)\n"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
 }
 
