@@ -137,3 +137,8 @@ void AppHooks::SetWaitCursor(bool waiting) {
     if (hooks->setWaitCursor)
         hooks->setWaitCursor(waiting);
 }
+
+int AppHooks::ResolutionMode() {
+    auto hooks = Current();
+    return hooks->resolutionMode ? hooks->resolutionMode() : 0;
+}

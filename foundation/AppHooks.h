@@ -39,6 +39,8 @@ struct AppHooks {
     std::function<void(int level, const std::wstring& text)> trace;
     std::function<void(int milliseconds)> vibrate;
     std::function<void(bool waiting)> setWaitCursor;
+    // The main window's resolution mode (2: high resolution); 0 without a main window.
+    std::function<int()> resolutionMode;
 
     // Replaces the installed hooks; empty members keep their do-nothing default.
     static void Install(AppHooks hooks);
@@ -70,6 +72,7 @@ struct AppHooks {
     static void ReportMutexTimeout();
     static void Vibrate(int milliseconds);
     static void SetWaitCursor(bool waiting);
+    static int ResolutionMode();
 };
 
 // Event-log severities as the event log numbers them.

@@ -38,6 +38,10 @@ CAppConnMgr::~CAppConnMgr() {
     m_scheduleEngine.reset();
     CScheduleEngineHooks::Reset();
     m_periodActions.reset();
+    // The backlight's worker reads the main window's resolution mode: it ends before the window goes.
+    m_backlightMgr.CancelWaits();
+    m_backlightMgr.Stop();
+    m_callForwardMgr.CancelWaits();
     // The window clears the application's pointer to it before it is destroyed.
     m_mainWindow.reset();
     m_wifiMgr.reset();
@@ -48,6 +52,7 @@ CAppConnMgr::~CAppConnMgr() {
     AppHooks hooks = *AppHooks::Current();
     hooks.locationCellAndLac = nullptr;
     hooks.locationKey = nullptr;
+    hooks.resolutionMode = nullptr;
     AppHooks::Install(std::move(hooks));
     // The band manager leaves the phone manager before either goes. The members then go in reverse order:
     // settings, broker (ends its reader), database (flushes and unmounts the volume).
@@ -62,22 +67,34 @@ bool CAppConnMgr::InitGUI() {
     m_messageMgr.Initialize();
     m_wifiMgr->Initialize();
     m_wifiMgr->RefreshStatus(true);
-    // Data connections and power state would be initialised here.
+    // Data connections would be initialised here.
+    m_cpuMgr.Initialize();
     m_bandMgr.Initialize();
-    // The other managers are initialised here in this order: call forwarding, ringer; then the location
-    // manager; then backlight and infrared beam.
+    m_callForwardMgr.Initialize();
+    m_speakerMgr.Initialize();
     m_locationMgr.Initialize();
+    m_backlightMgr.Initialize();
+    m_beamMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
+    {
+        // The backlight applet's taps depend on the main window's resolution.
+        AppHooks hooks = *AppHooks::Current();
+        hooks.resolutionMode = [window = m_mainWindow.get()] { return window->GetResolutionMode(); };
+        AppHooks::Install(std::move(hooks));
+    }
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
+    m_btMgr.Initialize();
     m_bandMgr.ListenToPhone(m_phoneMgr);
     // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
     m_mainWindow->AddTimerListener(m_wifiMgr.get());
     m_mainWindow->AddTimerListener(&m_bandMgr);
+    m_mainWindow->AddTimerListener(&m_speakerMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
+    m_mainWindow->AddTimerListener(&m_btMgr);
     StartScheduleEngine();
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
@@ -97,6 +114,7 @@ void CAppConnMgr::StartScheduleEngine() {
     // A period's start or end reaches the place texts for the plug-in (any thread) and repaints the place
     // on the GUI thread.
     CPeriodActions::Hooks actionHooks;
+    actionHooks.setRingerVolume = [this](int level) { m_speakerMgr.SetVolume(level); };
     actionHooks.setCurrentPlace = [window = m_mainWindow.get()](const std::wstring& place,
                                                                 const std::wstring& period) {
         window->SetCurrentPlace(place, period);
@@ -107,6 +125,10 @@ void CAppConnMgr::StartScheduleEngine() {
     actionHooks.sendMail = [this](const std::wstring& to, const std::wstring& subject,
                                   const std::wstring& body,
                                   int account) { m_messageMgr.SendMail(to, subject, body, account); };
+    // The call-forward change carries its number into the manager's command.
+    actionHooks.forwardCalls = [this](int value, const std::wstring& number, int delayMs) {
+        m_callForwardMgr.RequestForward(value, number, delayMs);
+    };
     actionHooks.sendSms = [this](const std::wstring& number, const std::wstring& text) {
         m_messageMgr.SendSms(number, text);
     };

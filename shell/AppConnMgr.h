@@ -7,10 +7,17 @@
 #include "data/DB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
+#include "managers/BTMgr.h"
+#include "managers/BacklightMgr.h"
 #include "managers/BandMgr.h"
+#include "managers/BeamMgr.h"
+#include "managers/CallForwardMgr.h"
+#include "managers/CpuMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
+#include "managers/SpeakerMgr.h"
 #include "managers/WifiOssVcsMgr.h"
+#include "platform/applets/BacklightApplet.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
@@ -34,6 +41,8 @@ public:
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
     CWifiOssVcsMgr& GetWifiMgr() { return *m_wifiMgr; }
     CBandMgr& GetBandMgr() { return m_bandMgr; }
+    CBTMgr& GetBTMgr() { return m_btMgr; }
+    CSpeakerMgr& GetSpeakerMgr() { return m_speakerMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -41,23 +50,28 @@ private:
     // Listens to the managers and takes receivers 7 and 8; after the other timer receivers.
     void StartScheduleEngine();
 
+    // The phone's own backlight applet, which this process plays for the phone; it outlives every
+    // manager that may open it.
+    plat::applets::BacklightApplet m_backlightApplet;
+
     // Members in construction order. Those not listed yet come with their own parts, in these places.
     std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                  // 2. the volume is mounted by InitGUI
-    // 3. Bluetooth manager (CBTMgr)
-    CMessageMgr m_messageMgr; // 4.
-    // 5. power-state manager (CCpuMgr)
+    CBTMgr m_btMgr;                            // 3.
+    CMessageMgr m_messageMgr;                  // 4.
+    CCpuMgr m_cpuMgr;                          // 5.
     CMobilePhoneMgr m_phoneMgr;                // 6.
     std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
     // 8. data-connections manager (CConnectionsMgr)
-    CBandMgr m_bandMgr; // 9.
-    // 10. ringer manager (CSpeakerMgr)
+    CBandMgr m_bandMgr;           // 9.
+    CSpeakerMgr m_speakerMgr;     // 10.
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.
     CRegistrySettings m_settings; // 13. from here on the process-wide store
-    // 14. infrared-beam manager (CBeamMgr)
-    // 15. call-forwarding manager (CCallForwardMgr)
-    // 16. backlight manager (CBacklightMgr)
+    // The managers that only apply changes.
+    CBeamMgr m_beamMgr;               // 14.
+    CCallForwardMgr m_callForwardMgr; // 15.
+    CBacklightMgr m_backlightMgr;     // 16.
 
     // What the engine runs when a period starts or ends, with the application's hooks; made by InitGUI,
     // it goes after the engine whose worker calls it.

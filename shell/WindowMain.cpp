@@ -15,6 +15,8 @@
 #include "foundation/TraceLog.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "managers/BTMgr.h"
+#include "pages/PropertySheetDialogOptions.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TrayIcon.h"
@@ -482,6 +484,9 @@ LRESULT CWindowMain::OnCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return OnCloseApp(hwnd);
     case kCommandExit:
         return OnExit(hwnd);
+    case kCommandOptions:
+        OpenOptionsSheet(CPropertySheetDialogOptions::kPageMain);
+        return 0;
     default:
         // Commands whose windows come later do nothing yet.
         return CBaseWindow::OnCommand(hwnd, message, wParam, lParam);
@@ -571,7 +576,9 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         OnPluginWindow(hwnd, wParam);
         break;
     case kMsgBluetoothEvent:
-        // The Bluetooth manager's stack events: that manager is not part of this build.
+        // A stack event or a retry of a failed read: the Bluetooth refresh runs here, on the GUI thread.
+        if (CBTMgr* bluetooth = CBTMgr::GetInstance())
+            bluetooth->OnBluetoothEvent();
         break;
     default:
         // The connection manager's status message would reach the connections manager here.
@@ -711,6 +718,26 @@ void CWindowMain::RefreshPlace() {
     UpdateWindow(hwnd);
 }
 
+void CWindowMain::OpenOptionsSheet(int page) {
+    CPropertySheetDialogOptions sheet(this);
+    if (sheet.IsEmpty()) {
+        TraceLog(kTraceNormal, L"CWindowMain: the options sheet has no page yet");
+        return;
+    }
+    const HWND hwnd = GetHandle();
+    EnableWindow(hwnd, false);
+    sheet.Open(page);
+    EnableWindow(hwnd, true);
+    if (m_placeButton == nullptr)
+        return;
+    try {
+        m_placeButton->RefreshPlace();
+    } catch (const CBaseException& fault) {
+        TraceLog(kTraceError, L"CWindowMain: lugar sin refrescar: %s", fault.GetMessage());
+    }
+    SetFocus(m_placeButton->GetHWND());
+}
+
 void CWindowMain::UpdateNotificationsDebugInfo() {
     // After a mutex time-out List has asked for the restart and read nothing: the count stays as it was.
     if (const auto entries = OwnNotifications::List())
@@ -789,6 +816,15 @@ void CWindowMain::SetCurrentPlace(std::wstring place, std::wstring period) {
     settings->SetString(Settings::kCurrentPlace, place);
     settings->SetString(Settings::kCurrentFrame, period);
     PostToPlugin(kMsgPluginPlace, 0, 0);
+    // The text under the place button shows the same place and period: it is the window's, not the
+    // button's, so the button's own repaint leaves it stale. Any thread may get here; invalidating is safe.
+    RECT placeText;
+    {
+        std::lock_guard lock(m_rectsLock);
+        placeText = m_placeTextRect;
+    }
+    if (!placeText.empty())
+        InvalidateRect(GetHandle(), &placeText, true);
 }
 
 int CWindowMain::GetManagerStatus(int id) {

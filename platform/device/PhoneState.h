@@ -55,6 +55,13 @@ struct PhoneState {
     int batteryPercent = 80;
     int vibratorOn = 0;
 
+    // Sound: the overall sound type (0 on, 2 vibrate, 3 none; a tester may set any other number) and the
+    // wave-out volume word of device 0.
+    int soundType = 0;
+    int soundVolume = 0xFFFF;
+    // Bluetooth: the radio mode (0 off, 1 connectable, 2 discoverable).
+    int btMode = 0;
+
     // System identity.
     std::wstring oemInfo = L"Simulated Phone";
     int osMajor = 5;
@@ -75,6 +82,31 @@ struct PhoneState {
     std::wstring failMail;
     int failSmsOpen = 0;
     int failSmsSend = 0;
+    // The sound setting's read and write; the next this many Bluetooth mode reads; the stack-event request.
+    int failSoundRead = 0;
+    int failSoundWrite = 0;
+    int failBtRead = 0;
+    int failBtNotify = 0;
+
+    // What the backlight driver applied (levels 0 to 10) and how often its change event was set.
+    int backlightBattery = 5;
+    int backlightAc = 10;
+    int backlightSignals = 0;
+    // The backlight applet: 1 never comes up, 2 comes up without its sliders.
+    int failApplet = 0;
+    // The infrared beam device: on or off, and the I/O controls of its last opening ("code" or
+    // "code:input", blank-separated).
+    int beamOn = 0;
+    std::wstring beamIoctls;
+    int failBeamMissing = 0;
+    // The last system power-state request (its state flags; 0: none yet).
+    int powerState = 0;
+    // Unconditional call forwarding on the line, and the error a forward request gets (0: none).
+    int forwardOn = 0;
+    std::wstring forwardNumber;
+    int failForward = 0;
+    // The error the next start of a phone program fails with (0: none); used once.
+    int programStartError = 0;
 
     bool operator==(const PhoneState&) const = default;
 

@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/device/SimulatedPhone.h"
+#include "platform/msgqueue/SystemErrors.h"
 
 namespace plat {
 
@@ -38,7 +39,10 @@ bool GetSystemPowerStatusEx2(SystemPowerStatus* status, bool /*refresh*/) {
 
 uint32_t SetSystemPowerState(const wchar_t* name, uint32_t state, uint32_t options) {
     Record(Format(L"power state %s 0x%X 0x%X", name ? name : L"", state, options));
-    return 0;
+    // The simulated phone never sleeps nor resets: the request is only kept for the device tool.
+    const bool kept = SimulatedPhone::Get().Update(
+        [state](PhoneState& phone) { phone.powerState = static_cast<int>(state); });
+    return kept ? kErrorSuccess : kErrorRegistryIoFailed;
 }
 
 bool NLedSetDevice(int led, int state) {

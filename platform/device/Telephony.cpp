@@ -2,9 +2,12 @@
 // application that shut down meanwhile finds nobody and is dropped.
 #include "platform/device/Telephony.h"
 
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "platform/core/Format.h"
 #include "platform/device/CallbackGate.h"
 #include "platform/device/SimulatedPhone.h"
 
@@ -97,6 +100,37 @@ int32_t Request(HLine line, std::function<uint32_t(SimulatedPhone&)> action) {
         });
     });
     return requestId;
+}
+
+uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof(value));
+    return value;
+}
+
+// The destination of an unconditional forward list; nullopt when the list cannot be read.
+std::optional<std::wstring> ForwardDestination(std::span<const uint8_t> list) {
+    if (list.size() < kLineForwardListHeaderBytes + kLineForwardEntryBytes)
+        return std::nullopt;
+    const size_t total = ReadU32(list, 0);
+    if (total > list.size() || total < kLineForwardListHeaderBytes + kLineForwardEntryBytes ||
+        ReadU32(list, 4) != 1)
+        return std::nullopt;
+    const size_t entry = kLineForwardListHeaderBytes;
+    if (ReadU32(list, entry) != kLineForwardModeUnconditional)
+        return std::nullopt;
+    const size_t size = ReadU32(list, entry + 16);
+    const size_t offset = ReadU32(list, entry + 20);
+    if (offset > total || size > total - offset)
+        return std::nullopt;
+    std::wstring number;
+    for (size_t at = offset; at + 1 < offset + size; at += 2) {
+        const wchar_t c = static_cast<wchar_t>(list[at] | (list[at + 1] << 8));
+        if (c == 0)
+            return number;
+        number.push_back(c);
+    }
+    return std::nullopt; // no terminator inside the field
 }
 
 } // namespace
@@ -199,6 +233,51 @@ int32_t lineGetRegisterStatus(HLine line, uint32_t* status) {
     if (status)
         *status = static_cast<uint32_t>(SimulatedPhone::Get().State().RegistrationStatus());
     return 0;
+}
+
+int32_t lineForward(HLine line, bool /*allAddresses*/, uint32_t /*addressId*/,
+                    std::span<const uint8_t> forwardList, uint32_t /*ringsNoAnswer*/) {
+    std::optional<std::wstring> destination;
+    if (!forwardList.empty()) {
+        destination = ForwardDestination(forwardList);
+        if (!destination || destination->empty())
+            return Error(kLineErrInvalAddress);
+    }
+    return Request(line, [destination](SimulatedPhone& phone) -> uint32_t {
+        const PhoneState state = phone.State();
+        if (!state.RadioOn() || !state.Registered())
+            return kLineErrOperationFailed;
+        if (state.failForward != 0)
+            return static_cast<uint32_t>(state.failForward);
+        const bool ok = phone.Update([&](PhoneState& changed) {
+            changed.forwardOn = destination ? 1 : 0;
+            changed.forwardNumber = destination.value_or(L"");
+        });
+        return ok ? 0 : kLineErrOperationFailed;
+    });
+}
+
+std::wstring LineErrorName(uint32_t code) {
+    switch (code) {
+    case kLineErrBadDeviceId:
+        return L"LINEERR_BADDEVICEID";
+    case kLineErrInvalAddress:
+        return L"LINEERR_INVALADDRESS";
+    case kLineErrInvalAppHandle:
+        return L"LINEERR_INVALAPPHANDLE";
+    case kLineErrInvalLineHandle:
+        return L"LINEERR_INVALLINEHANDLE";
+    case kLineErrNoMem:
+        return L"LINEERR_NOMEM";
+    case kLineErrResourceUnavail:
+        return L"LINEERR_RESOURCEUNAVAIL";
+    case kLineErrOperationFailed:
+        return L"LINEERR_OPERATIONFAILED";
+    case kLineErrOperationUnavail:
+        return L"LINEERR_OPERATIONUNAVAIL";
+    default:
+        return Format(L"LINEERR 0x%08X", code);
+    }
 }
 
 int OpenLineApplications() {

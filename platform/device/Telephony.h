@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <string>
 
 namespace plat {
 
@@ -19,6 +21,8 @@ constexpr uint32_t kLineErrInvalAppHandle = 0x80000015;
 constexpr uint32_t kLineErrNoMem = 0x80000044;
 constexpr uint32_t kLineErrOperationFailed = 0x80000048;
 constexpr uint32_t kLineErrResourceUnavail = 0x80000047;
+constexpr uint32_t kLineErrInvalAddress = 0x80000010;
+constexpr uint32_t kLineErrOperationUnavail = 0x80000049;
 
 constexpr uint32_t kLineRegisterAutomatic = 1;
 
@@ -42,6 +46,22 @@ int32_t lineSetEquipmentState(HLine line, uint32_t equipmentState);
 int32_t lineRegister(HLine line, uint32_t mode);
 int32_t lineUnregister(HLine line);
 int32_t lineGetRegisterStatus(HLine line, uint32_t* status);
+
+// Call forwarding. The forward list as the line reads it: a 32-bit total size and entry count, then
+// per entry six 32-bit fields (mode, caller-address size and offset, destination country code,
+// destination-address size and offset); addresses are zero-terminated UTF-16 texts at their offsets
+// from the start of the list. Only unconditional forwarding of one entry is offered.
+constexpr uint32_t kLineForwardModeUnconditional = 1;
+constexpr size_t kLineForwardListHeaderBytes = 8;
+constexpr size_t kLineForwardEntryBytes = 24;
+// Forwards the line's calls to the list's destination, or cancels forwarding with an empty list; the
+// reply fails while the radio is off or unregistered, or with "fault.forward". A list that cannot be
+// read is refused at once with kLineErrInvalAddress.
+int32_t lineForward(HLine line, bool allAddresses, uint32_t addressId, std::span<const uint8_t> forwardList,
+                    uint32_t ringsNoAnswer);
+
+// The phone's name of a line error ("LINEERR_OPERATIONFAILED"), or its number for another.
+std::wstring LineErrorName(uint32_t code);
 
 // Tests: the number of line applications and lines still open.
 int OpenLineApplications();

@@ -79,6 +79,9 @@ const std::vector<ControlRow> kAddLocationControls = {
     {1, L"BUTTON"},
     {2, L"BUTTON"},
 };
+const std::vector<ControlRow> kPlaceControls = {
+    {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
+const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
 
 const std::vector<DialogRow> kDialogs = {
     {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
@@ -96,6 +99,12 @@ const std::vector<DialogRow> kDialogs = {
     {"file chooser dialog", "all", 156, 156, 129, kChooseFileControls},
     {"theme dialog", "all", 164, 156, 129, kThemeControls},
     {"new-location dialog", "all", 167, 156, 129, kAddLocationControls},
+    {"place dialog", "portrait", 107, 156, 177, kPlaceControls},
+    {"place dialog", "landscape", 108, 210, 129, kPlaceControls},
+    {"place dialog", "square", 139, 156, 129, kPlaceControls},
+    {"place and icon choice", "portrait", 153, 156, 177, kChoiceControls},
+    {"place and icon choice", "landscape", 154, 210, 129, kChoiceControls},
+    {"place and icon choice", "square", 155, 156, 129, kChoiceControls},
 };
 
 struct ButtonRow {
@@ -116,6 +125,7 @@ const std::vector<BarRow> kBars = {
     {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
+    {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
 };
 
 struct MenuRow {
@@ -131,6 +141,7 @@ const std::vector<MenuRow> kMenus = {
                         40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
     {"dialogs that save", 157, {40043, 40241}},
     {"period dialog", 113, {40022}},
+    {"place dialog", 8, {40013}},
 };
 
 struct StringRow {

@@ -31,6 +31,8 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddRegistryCommands(tool);
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
+    AddSoundCommands(tool);
+    AddDeviceStateCommands(tool);
     AddActionCommands(tool);
     AddMessagingCommands(tool);
     AddPluginCommands(tool);
