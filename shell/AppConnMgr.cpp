@@ -6,6 +6,9 @@
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
+#include "pages/PropertyPageCellHistory.h"
+#include "pages/PropertyPageDialogOptions1.h"
+#include "pages/PropertyPageDialogOptions2.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -68,6 +71,7 @@ bool CAppConnMgr::InitGUI() {
     // manager; then backlight and infrared beam.
     m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
+    InstallOptionPages();
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
@@ -84,6 +88,15 @@ bool CAppConnMgr::InitGUI() {
     if (created)
         SetStartupComplete();
     return created;
+}
+
+void CAppConnMgr::InstallOptionPages() {
+    CPropertyPageCellHistory::Install();
+    CPropertyPageDialogOptions1::Install();
+    CPropertyPageDialogOptions2::Install();
+    // The options page sits below the shell: it reaches the main window's icon through this hook.
+    CPropertyPageDialogOptions1::SetTrayIconHook(
+        [window = m_mainWindow.get()](bool on) { return window->SetTrayIcon(on); });
 }
 
 void CAppConnMgr::StartScheduleEngine() {
