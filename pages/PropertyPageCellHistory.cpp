@@ -48,11 +48,6 @@ void Answer(HWND hwnd, LRESULT result) {
     SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<std::intptr_t>(result));
 }
 
-void ChangeInDB() {
-    if (CScheduleEngine* engine = CScheduleEngine::GetInstance())
-        engine->ChangeInDB();
-}
-
 } // namespace
 
 CPropertyPageCellHistory::CPropertyPageCellHistory(CPropertySheetDialog* sheet, CCellHistory* history)
@@ -149,9 +144,7 @@ void CPropertyPageCellHistory::FillDisplayInfo(LVITEM& item) {
             text = plat::Format(L"%d", entry->GetLac(true));
             break;
         default:
-            text = entry->GetPlaceName();
-            if (text.empty())
-                text = T(L"UNKNOWN");
+            text = entry->GetPlaceId() > CCellHistoryEntry::kDefaultPlace ? entry->GetPlaceName() : T(L"UNKNOWN");
             break;
         }
     }
@@ -237,8 +230,7 @@ int CPropertyPageCellHistory::OnContextMenu(HWND hwnd, UINT, WPARAM wParam, LPAR
         InsertMenu(menu, 1, MF_BYPOSITION | MF_STRING, kUnassignCommand,
                    T(L"DIALOG_CELL_HISTORY_MENU_LOCATION_UNASSIGN"));
         EnableLocationItems(menu);
-        const UINT command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, GET_X_LPARAM(lParam),
-                                            GET_Y_LPARAM(lParam), hwnd);
+        const UINT command = TrackHoldMenu(menu, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (command != 0)
             SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     }
@@ -271,7 +263,16 @@ int CPropertyPageCellHistory::OnCommand(HWND hwnd, UINT, WPARAM wParam, LPARAM) 
     return 1;
 }
 
+UINT CPropertyPageCellHistory::TrackHoldMenu(HMENU menu, int x, int y) {
+    return TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, x, y, GetHWND());
+}
+
 // ---- Binding ---------------------------------------------------------------------------------------
+
+void CPropertyPageCellHistory::ChangeInDB() {
+    if (CScheduleEngine* engine = CScheduleEngine::GetInstance())
+        engine->ChangeInDB();
+}
 
 bool CPropertyPageCellHistory::IsCellMode() {
     return CRegistrySettings::GetInstance()->GetDWORD(Settings::kLocationMode) != 0;

@@ -51,6 +51,9 @@ public:
     void AssignLocation();
     void UnassignLocation();
 
+    // The soft-key bar's location sub-menu; null until the page was activated.
+    plat::ui::HMENU GetLocationMenu() const { return m_locationMenu; }
+
 protected:
     int OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                      plat::ui::LPARAM lParam) override;
@@ -64,6 +67,11 @@ protected:
                       plat::ui::LPARAM lParam) override;
     int OnInitMenuPopup(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                         plat::ui::LPARAM lParam) override;
+
+    // The seams the tests watch: the schedule engine told of a change, and the hold menu tracked at the
+    // point (the chosen command, 0 for none).
+    virtual void ChangeInDB();
+    virtual plat::ui::UINT TrackHoldMenu(plat::ui::HMENU menu, int x, int y);
 
 private:
     plat::ui::HWND List() const;

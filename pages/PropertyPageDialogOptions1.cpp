@@ -285,8 +285,7 @@ void CPropertyPageDialogOptions1::OnRefreshClicked() {
         return;
     }
     const bool received = Store().GetDWORD(Settings::kLocationNotificationReceived) != 0;
-    const CRilMgr* location = CRilMgr::GetInstance();
-    const int notifications = location != nullptr ? location->GetLocationNotificationCount() : 0;
+    const int notifications = GetLocationNotificationCount();
     const std::wstring question = T(received ? L"DEVICE GOT EVENTS" : L"DEVICE DIDNT GET EVENTS");
     if (VornUtils::QuestionBox(hwnd, question, notifications) != VornUtils::kAnswerYes)
         return;
@@ -367,7 +366,16 @@ int CPropertyPageDialogOptions1::OnKillActive(HWND hwnd, UINT, WPARAM, LPARAM) {
     Store().SetDWORD(Settings::kAwakeToRefreshLocation, IsChecked(hwnd, kAwakeCheck) ? 1 : 0);
     if (minutes)
         Store().SetDWORD(Settings::kRefreshLocation, *minutes);
+    ReadRefreshSettings();
+    return 1;
+}
+
+void CPropertyPageDialogOptions1::ReadRefreshSettings() {
     if (CRilMgr* location = CRilMgr::GetInstance())
         location->ReadRefreshSettings();
-    return 1;
+}
+
+int CPropertyPageDialogOptions1::GetLocationNotificationCount() {
+    const CRilMgr* location = CRilMgr::GetInstance();
+    return location != nullptr ? location->GetLocationNotificationCount() : 0;
 }

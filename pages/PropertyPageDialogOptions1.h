@@ -88,6 +88,10 @@ protected:
     int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                      plat::ui::LPARAM lParam) override;
 
+    // The location manager's, watched by the tests.
+    virtual void ReadRefreshSettings();
+    virtual int GetLocationNotificationCount();
+
 private:
     void LoadCodes();
     void StoreCodes();
