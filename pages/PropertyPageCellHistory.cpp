@@ -144,7 +144,8 @@ void CPropertyPageCellHistory::FillDisplayInfo(LVITEM& item) {
             text = plat::Format(L"%d", entry->GetLac(true));
             break;
         default:
-            text = entry->GetPlaceId() > CCellHistoryEntry::kDefaultPlace ? entry->GetPlaceName() : T(L"UNKNOWN");
+            text = entry->GetPlaceId() > CCellHistoryEntry::kDefaultPlace ? entry->GetPlaceName()
+                                                                          : T(L"UNKNOWN");
             break;
         }
     }

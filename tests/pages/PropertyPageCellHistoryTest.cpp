@@ -197,7 +197,8 @@ TEST_F(CellHistoryPageTest, TheLocationItemsFollowTheSelectedRowInBothMenus) {
                 ASSERT_TRUE(TestDriver::TapListCell(List(), c.select, 0)) << c.name;
             }
             SendMessage(page.GetHWND(), WM_INITMENUPOPUP, MenuToParam(menu), 0);
-            EXPECT_EQ(CTestCellHistoryPage::IsEnabled(menu, CPropertyPageCellHistory::kAssignCommand), c.assign)
+            EXPECT_EQ(CTestCellHistoryPage::IsEnabled(menu, CPropertyPageCellHistory::kAssignCommand),
+                      c.assign)
                 << c.name;
             EXPECT_EQ(CTestCellHistoryPage::IsEnabled(menu, CPropertyPageCellHistory::kUnassignCommand),
                       c.unassign)
@@ -269,8 +270,8 @@ TEST_F(CellHistoryPageTest, UnassignAsksAndOnlyYesRemovesTheBinding) {
     const int home = AddPlace(L"Home");
     Bind(1234, home);
     history.AddCell(1234, 56);
-    const std::wstring question = plat::Format(T(L"CONFIRM DEALLOCATE"), std::wstring(L"Cell"), 1234,
-                                               std::wstring(L"Home"));
+    const std::wstring question =
+        plat::Format(T(L"CONFIRM DEALLOCATE"), std::wstring(L"Cell"), 1234, std::wstring(L"Home"));
     for (const int answer : {IDNO, IDYES}) {
         script->On(CTestSheet::kTitle, [&](HWND) { EXPECT_TRUE(TestDriver::HoldListCell(List(), 0, 0)); });
         ExpectHoldChoice(CPropertyPageCellHistory::kUnassignCommand);
