@@ -66,7 +66,7 @@ public:
     void FillMailCombo();
     void RefreshLocationGroup();
 
-    // Shared by both pages. The bar's texts and the pop-up's Save and Help.
+    // Shared by both pages: the bar's texts and the pop-up's Save and Help.
     static void SetOptionSoftKeys(plat::ui::HWND page);
     // The edit's decimal number when it holds one within [low, high]; nullopt for an empty edit. A bad
     // number gets a box naming the range and sets refused.
@@ -74,9 +74,6 @@ public:
                                               bool& refused);
     // Keeps the page on show: the answer to PSN_KILLACTIVE.
     static void RefuseToLeave(plat::ui::HWND page);
-    // 1, 2, 101 and 40043 close the sheet; an edit gaining the focus raises the input panel. True when
-    // the command was one of these.
-    bool HandleSharedCommand(plat::ui::HWND hwnd, plat::ui::WPARAM wParam);
 
 protected:
     int OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
@@ -93,6 +90,9 @@ protected:
     virtual int GetLocationNotificationCount();
 
 private:
+    // 1, 2, 101 and 40043 close the sheet; an edit gaining the focus raises the input panel. True when
+    // the command was one of these.
+    bool HandleSharedCommand(plat::ui::HWND hwnd, plat::ui::WPARAM wParam);
     void LoadCodes();
     void StoreCodes();
     void StoreTheme();
