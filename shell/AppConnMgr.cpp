@@ -67,21 +67,25 @@ bool CAppConnMgr::InitGUI() {
     m_wifiMgr->RefreshStatus(true);
     // Data connections and power state would be initialised here.
     m_bandMgr.Initialize();
-    // The other managers are initialised here in this order: call forwarding, ringer; then the location
-    // manager; then backlight and infrared beam.
+    // Call forwarding would be initialised here; then the ringer, the location manager, backlight and
+    // infrared beam.
+    m_speakerMgr.Initialize();
     m_locationMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
     InstallOptionPages();
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     // Whatever Create gave, the rest runs: the Bluetooth manager is initialised once the main window
     // exists (its stack events post to it); the band manager listens to the phone manager.
+    m_btMgr.Initialize();
     m_bandMgr.ListenToPhone(m_phoneMgr);
     // Timer receivers, in this order: phone radio, Wi-Fi, data connections, radio band, ringer, location,
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
     m_mainWindow->AddTimerListener(m_wifiMgr.get());
     m_mainWindow->AddTimerListener(&m_bandMgr);
+    m_mainWindow->AddTimerListener(&m_speakerMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
+    m_mainWindow->AddTimerListener(&m_btMgr);
     StartScheduleEngine();
     CMgr::RefreshAll();
     AppHooks::SetWaitCursor(false);
@@ -110,6 +114,7 @@ void CAppConnMgr::StartScheduleEngine() {
     // A period's start or end reaches the place texts for the plug-in (any thread) and repaints the place
     // on the GUI thread.
     CPeriodActions::Hooks actionHooks;
+    actionHooks.setRingerVolume = [this](int level) { m_speakerMgr.SetVolume(level); };
     actionHooks.setCurrentPlace = [window = m_mainWindow.get()](const std::wstring& place,
                                                                 const std::wstring& period) {
         window->SetCurrentPlace(place, period);

@@ -7,9 +7,11 @@
 #include "data/DB.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/StateBroker.h"
+#include "managers/BTMgr.h"
 #include "managers/BandMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
+#include "managers/SpeakerMgr.h"
 #include "managers/WifiOssVcsMgr.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
@@ -34,6 +36,8 @@ public:
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
     CWifiOssVcsMgr& GetWifiMgr() { return *m_wifiMgr; }
     CBandMgr& GetBandMgr() { return m_bandMgr; }
+    CBTMgr& GetBTMgr() { return m_btMgr; }
+    CSpeakerMgr& GetSpeakerMgr() { return m_speakerMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -46,14 +50,14 @@ private:
     // Members in construction order. Those not listed yet come with their own parts, in these places.
     std::unique_ptr<CWindowMain> m_mainWindow; // 1. created by InitGUI
     CDB m_db;                                  // 2. the volume is mounted by InitGUI
-    // 3. Bluetooth manager (CBTMgr)
-    CMessageMgr m_messageMgr; // 4.
+    CBTMgr m_btMgr;                            // 3.
+    CMessageMgr m_messageMgr;                  // 4.
     // 5. power-state manager (CCpuMgr)
     CMobilePhoneMgr m_phoneMgr;                // 6.
     std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
     // 8. data-connections manager (CConnectionsMgr)
-    CBandMgr m_bandMgr; // 9.
-    // 10. ringer manager (CSpeakerMgr)
+    CBandMgr m_bandMgr;           // 9.
+    CSpeakerMgr m_speakerMgr;     // 10.
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.
     CRegistrySettings m_settings; // 13. from here on the process-wide store

@@ -15,6 +15,7 @@
 #include "foundation/TraceLog.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "managers/BTMgr.h"
 #include "pages/PropertySheetDialogOptions.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
@@ -575,7 +576,9 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         OnPluginWindow(hwnd, wParam);
         break;
     case kMsgBluetoothEvent:
-        // The Bluetooth manager's stack events: that manager is not part of this build.
+        // A stack event or a retry of a failed read: the Bluetooth refresh runs here, on the GUI thread.
+        if (CBTMgr* bluetooth = CBTMgr::GetInstance())
+            bluetooth->OnBluetoothEvent();
         break;
     default:
         // The connection manager's status message would reach the connections manager here.
@@ -813,6 +816,15 @@ void CWindowMain::SetCurrentPlace(std::wstring place, std::wstring period) {
     settings->SetString(Settings::kCurrentPlace, place);
     settings->SetString(Settings::kCurrentFrame, period);
     PostToPlugin(kMsgPluginPlace, 0, 0);
+    // The text under the place button shows the same place and period: it is the window's, not the
+    // button's, so the button's own repaint leaves it stale. Any thread may get here; invalidating is safe.
+    RECT placeText;
+    {
+        std::lock_guard lock(m_rectsLock);
+        placeText = m_placeTextRect;
+    }
+    if (!placeText.empty())
+        InvalidateRect(GetHandle(), &placeText, true);
 }
 
 int CWindowMain::GetManagerStatus(int id) {

@@ -43,6 +43,9 @@ const std::vector<PhoneField>& PhoneFields() {
         {"power.ac", &PhoneState::acOnline},
         {"power.battery", &PhoneState::batteryPercent},
         {"power.vibrator", &PhoneState::vibratorOn},
+        {"sound.type", &PhoneState::soundType},
+        {"sound.volume", &PhoneState::soundVolume},
+        {"bt.mode", &PhoneState::btMode},
         {"system.oem", nullptr, &PhoneState::oemInfo},
         {"system.os_major", &PhoneState::osMajor},
         {"system.os_minor", &PhoneState::osMinor},
@@ -56,6 +59,10 @@ const std::vector<PhoneField>& PhoneFields() {
         {"fault.mail", nullptr, &PhoneState::failMail},
         {"fault.sms_open", &PhoneState::failSmsOpen},
         {"fault.sms_send", &PhoneState::failSmsSend},
+        {"fault.sound_read", &PhoneState::failSoundRead},
+        {"fault.sound_write", &PhoneState::failSoundWrite},
+        {"fault.bt_read", &PhoneState::failBtRead},
+        {"fault.bt_notify", &PhoneState::failBtNotify},
     };
     return fields;
 }

@@ -55,6 +55,13 @@ struct PhoneState {
     int batteryPercent = 80;
     int vibratorOn = 0;
 
+    // Sound: the overall sound type (0 on, 2 vibrate, 3 none; a tester may set any other number) and the
+    // wave-out volume word of device 0.
+    int soundType = 0;
+    int soundVolume = 0xFFFF;
+    // Bluetooth: the radio mode (0 off, 1 connectable, 2 discoverable).
+    int btMode = 0;
+
     // System identity.
     std::wstring oemInfo = L"Simulated Phone";
     int osMajor = 5;
@@ -75,6 +82,11 @@ struct PhoneState {
     std::wstring failMail;
     int failSmsOpen = 0;
     int failSmsSend = 0;
+    // The sound setting's read and write; the next this many Bluetooth mode reads; the stack-event request.
+    int failSoundRead = 0;
+    int failSoundWrite = 0;
+    int failBtRead = 0;
+    int failBtNotify = 0;
 
     bool operator==(const PhoneState&) const = default;
 

@@ -1,5 +1,6 @@
 // The sound settings of the simulated phone: the ring tone of line 1 and its ring volume, kept in the
-// device registry where the phone's own settings keep them (HKCU "\ControlPanel\...").
+// device registry where the phone's own settings keep them (HKCU "\ControlPanel\..."), and the overall
+// sound setting (on, vibrate, none) with the wave-out volume, kept in the phone's state.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,8 +15,10 @@ constexpr const wchar_t* kRingVolumeValue = L"InitVol";
 // The longest sound-file path the settings take (without its terminating zero).
 constexpr size_t kSoundPathMaxChars = 259;
 
-enum class SoundEvent { RingLine1 };
-enum class SoundType { None = 0, File = 1 };
+// All: the overall setting of every sound.
+enum class SoundEvent { All = 0, RingLine1 = 1 };
+// The phone's numbers; a stored type outside these reads back as it is.
+enum class SoundType : int { On = 0, File = 1, Vibrate = 2, None = 3 };
 
 struct SoundFileInfo {
     std::wstring path;
@@ -23,8 +26,16 @@ struct SoundFileInfo {
     std::wstring displayName;
 };
 
-// Sets the sound of an event; false for a path too long, an unknown type or a registry failure.
-bool SndSetSound(SoundEvent event, const SoundFileInfo& info);
+// Sets the sound of an event; false for a path too long, an unknown type or a store failure. The ring
+// tone takes a file; the overall setting takes its type only (suppressUi: the shell shows nothing).
+bool SndSetSound(SoundEvent event, const SoundFileInfo& info, bool suppressUi = false);
+// Reads the overall setting's type (path and display name stay empty); false when it cannot be read.
+bool SndGetSound(SoundEvent event, SoundFileInfo& info);
+
+// The wave-out volume of a device: the left channel in the low 16 bits, the right one in the high.
+// Only device 0 is there; false for any other or a store failure.
+bool WaveOutSetVolume(uint32_t device, uint32_t volume);
+bool WaveOutGetVolume(uint32_t device, uint32_t& volume);
 // The ring tone's file; empty when none was set.
 std::wstring RingToneFile();
 

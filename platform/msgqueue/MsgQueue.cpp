@@ -10,6 +10,10 @@ uint32_t CreateMsgQueue(std::wstring_view name, const MsgQueueOptions& options, 
     return MsgQueueTable::Instance().Create(name, options, handle);
 }
 
+uint32_t OpenMsgQueue(MsgQueueHandle source, bool readAccess, MsgQueueHandle& handle) {
+    return MsgQueueTable::Instance().Open(source, readAccess, handle);
+}
+
 uint32_t ReadMsgQueue(MsgQueueHandle handle, std::span<uint8_t> buffer, uint32_t& bytesRead,
                       uint32_t timeoutMs, uint32_t* flags) {
     bytesRead = 0;

@@ -35,6 +35,10 @@ struct MsgQueueHandle {
 // first ones). An empty name makes a queue of its own. Returns an error number, 0 on success.
 uint32_t CreateMsgQueue(std::wstring_view name, const MsgQueueOptions& options, MsgQueueHandle& handle);
 
+// Opens another handle on the queue of source (named or not), for reading or for writing: how a
+// producer that was handed a consumer's queue writes into it.
+uint32_t OpenMsgQueue(MsgQueueHandle source, bool readAccess, MsgQueueHandle& handle);
+
 // Takes the oldest message into buffer, waiting at most timeoutMs (kInfinite: no limit).
 // A message larger than buffer is taken off the queue and dropped: kErrorInsufficientBuffer, with its
 // size in bytesRead. Time-out: kErrorTimeout. No writer and no allow-broken: kErrorPipeNotConnected.

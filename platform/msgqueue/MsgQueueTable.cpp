@@ -34,6 +34,18 @@ uint32_t MsgQueueTable::Create(std::wstring_view name, const MsgQueueOptions& op
     return kErrorSuccess;
 }
 
+uint32_t MsgQueueTable::Open(MsgQueueHandle source, bool readAccess, MsgQueueHandle& handle) {
+    handle = {};
+    std::lock_guard lock(m_mutex);
+    auto found = m_handles.find(source.value);
+    if (found == m_handles.end())
+        return kErrorInvalidHandle;
+    std::shared_ptr<MsgQueueChannel> channel = found->second.channel;
+    handle.value = NextHandleLocked();
+    m_handles.emplace(handle.value, Entry{channel, channel->Open(readAccess)});
+    return kErrorSuccess;
+}
+
 std::optional<MsgQueueTable::Entry> MsgQueueTable::Find(MsgQueueHandle handle) const {
     std::lock_guard lock(m_mutex);
     auto found = m_handles.find(handle.value);

@@ -24,6 +24,8 @@ public:
     static MsgQueueTable& Instance();
 
     uint32_t Create(std::wstring_view name, const MsgQueueOptions& options, MsgQueueHandle& handle);
+    // A further handle on the channel of source.
+    uint32_t Open(MsgQueueHandle source, bool readAccess, MsgQueueHandle& handle);
     std::optional<Entry> Find(MsgQueueHandle handle) const;
     // Removes the handle; its entry is returned so the caller closes the endpoint outside the table's lock.
     std::optional<Entry> Remove(MsgQueueHandle handle);

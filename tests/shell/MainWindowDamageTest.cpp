@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ShellEnvironment.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
 #include "platform/device/SimulatedPhone.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
@@ -117,6 +119,26 @@ TEST_F(MainWindowDamageTest, AfterEachChangeThePartialRepaintEqualsAFullOne) {
         EXPECT_EQ(Differences(window.GetHandle(), partial, full), "") << c.what;
     }
     EXPECT_TRUE(ShellEnvironment::Boxes().empty());
+}
+
+// Without coverage the place button shows the last place the schedule recorded; when that place was
+// deleted since, the place text under the button changes too and the partial repaint must draw it again.
+TEST_F(MainWindowDamageTest, CoverageChangesRepaintThePlaceTextUnderThePlaceButton) {
+    constexpr int kDeletedPlace = 77;
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kLastPlace, kDeletedPlace);
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    CWindowMain& window = *app.GetMainWindow();
+    ShowWindow(window.GetHandle(), SW_SHOW);
+    Settle();
+    for (const int coverage : {0, 1}) {
+        Change([coverage](plat::PhoneState& s) { s.coverage = coverage; });
+        Settle();
+        const std::vector<COLORREF> partial = Pixels(window.GetHandle());
+        const std::vector<COLORREF> full = FullRepaint(window);
+        EXPECT_EQ(Differences(window.GetHandle(), partial, full), "") << "coverage " << coverage;
+    }
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kLastPlace, 0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@ void AddShowCommand(DeviceTool& tool);
 void AddRegistryCommands(DeviceTool& tool);
 void AddNotificationCommands(DeviceTool& tool);
 void AddPhoneCommands(DeviceTool& tool);
+void AddSoundCommands(DeviceTool& tool);
 void AddResetCommand(DeviceTool& tool);
 void AddActionCommands(DeviceTool& tool);
 void AddPluginCommands(DeviceTool& tool);

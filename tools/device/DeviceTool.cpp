@@ -31,6 +31,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddRegistryCommands(tool);
     AddNotificationCommands(tool);
     AddPhoneCommands(tool);
+    AddSoundCommands(tool);
     AddActionCommands(tool);
     AddMessagingCommands(tool);
     AddPluginCommands(tool);

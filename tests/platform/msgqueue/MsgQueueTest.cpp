@@ -73,6 +73,22 @@ TEST_F(MsgQueueTest, DeliversMessagesInOrderWithTheirFlags) {
     EXPECT_EQ(Read(m_reader, 0).data, std::vector<uint8_t>{4});
 }
 
+TEST(MsgQueueOpenTest, AnUnnamedQueueIsWrittenThroughAHandleOpenedOnItsReader) {
+    MsgQueueHandle reader;
+    ASSERT_EQ(CreateMsgQueue(L"", Options(true, 0), reader), kErrorSuccess);
+    MsgQueueHandle writer;
+    ASSERT_EQ(OpenMsgQueue(reader, false, writer), kErrorSuccess);
+    EXPECT_NE(writer, reader);
+    ASSERT_EQ(WriteMsgQueue(writer, std::vector<uint8_t>{7}, 0), kErrorSuccess);
+    EXPECT_EQ(Read(reader, 0).data, std::vector<uint8_t>{7});
+    // Once the opened writer goes, the reader has no peer left.
+    EXPECT_EQ(CloseMsgQueue(writer), kErrorSuccess);
+    EXPECT_EQ(Read(reader, 0).result, kErrorPipeNotConnected);
+    EXPECT_EQ(CloseMsgQueue(reader), kErrorSuccess);
+    EXPECT_EQ(OpenMsgQueue(reader, false, writer), kErrorInvalidHandle);
+    EXPECT_FALSE(writer.IsValid());
+}
+
 TEST_F(MsgQueueTest, ReadTimesOutWhenTheClockPassesItsDeadline) {
     auto reader = std::async(std::launch::async, [&] { return Read(m_reader, 5000).result; });
     ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
