@@ -42,6 +42,8 @@ CAppConnMgr::~CAppConnMgr() {
     CScheduleEngineHooks::Reset();
     m_periodActions.reset();
     // The window clears the application's pointer to it before it is destroyed.
+    // The options page's way to the tray icon goes with the window.
+    CPropertyPageDialogOptions1::SetTrayIconHook(nullptr);
     m_mainWindow.reset();
     m_wifiMgr.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
