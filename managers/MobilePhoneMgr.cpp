@@ -137,14 +137,12 @@ std::wstring CMobilePhoneMgr::GetStatusName(int status) {
     return T(status == kStatusOn ? L"EVENT_LOG_MGR_PHONE_STATUS_ON" : L"EVENT_LOG_MGR_PHONE_STATUS_OFF");
 }
 
-void CMobilePhoneMgr::SetPin(const wchar_t* code) {
-    if (code != nullptr)
-        m_sim.SetPin(code);
+bool CMobilePhoneMgr::SetPin(const wchar_t* code) {
+    return code != nullptr && m_sim.SetPin(code);
 }
 
-void CMobilePhoneMgr::SetPin2(const wchar_t* code) {
-    if (code != nullptr)
-        m_sim.SetPin2(code);
+bool CMobilePhoneMgr::SetPin2(const wchar_t* code) {
+    return code != nullptr && m_sim.SetPin2(code);
 }
 
 void CMobilePhoneMgr::Vibrate(int milliseconds) {

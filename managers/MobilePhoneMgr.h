@@ -89,8 +89,9 @@ public:
     // Switches the vibrator on for the given time, on the calling thread.
     static void Vibrate(int milliseconds);
 
-    void SetPin(const wchar_t* code);
-    void SetPin2(const wchar_t* code);
+    // What the SIM unlocker answers: false when the code was not stored (null, too long, not sealed).
+    bool SetPin(const wchar_t* code);
+    bool SetPin2(const wchar_t* code);
     std::wstring GetPin() const { return m_sim.GetPin(); }
     std::wstring GetPin2() const { return m_sim.GetPin2(); }
     // When the SIM waits for its PIN, gives it the stored one (never one it refused); the radio is not
