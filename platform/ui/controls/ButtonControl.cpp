@@ -16,8 +16,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ButtonState> s_states;
-
 std::uint32_t kindOf(HWND hwnd) {
     return static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & kButtonKindMask;
 }
@@ -74,15 +72,7 @@ bool pointInside(HWND hwnd, LPARAM lParam) {
 } // namespace
 
 bool ButtonControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &ButtonControl::Proc;
-    cls.lpszClassName = std::wstring(kButtonClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<ButtonState> ButtonControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kButtonClass, &ButtonControl::Proc);
 }
 
 void ButtonControl::update(HWND hwnd, const std::function<void(ButtonState&)>& change) {
@@ -313,13 +303,10 @@ LRESULT ButtonControl::dialogCode(HWND hwnd) {
 }
 
 LRESULT ButtonControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (createOrDrop(hwnd, message)) {
+        return 0;
+    }
     switch (message) {
-    case WM_CREATE:
-        s_states.Create(hwnd);
-        return 0;
-    case WM_NCDESTROY:
-        s_states.Drop(hwnd);
-        return 0;
     case WM_PAINT:
         paint(hwnd);
         return 0;

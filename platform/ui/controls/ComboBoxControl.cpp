@@ -16,8 +16,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ComboBoxState> s_states;
-
 // Case-insensitive order of the sorted kind.
 int compareTexts(std::wstring_view a, std::wstring_view b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -438,18 +436,8 @@ void ComboBoxControl::Impl::paintList(HWND list) {
 }
 
 bool ComboBoxControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &ComboBoxControl::Proc;
-    cls.lpszClassName = std::wstring(kComboBoxClass);
-    WNDCLASS list;
-    list.lpfnWndProc = &ComboBoxControl::ListProc;
-    list.lpszClassName = std::wstring(kComboListClass);
-    return RegisterClass(cls) && RegisterClass(list);
-}
-
-std::shared_ptr<ComboBoxState> ComboBoxControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kComboBoxClass, &ComboBoxControl::Proc) &&
+           RegisterControlClass(kComboListClass, &ComboBoxControl::ListProc, 0);
 }
 
 bool ComboBoxControl::ListRect(HWND combo, RECT& out) {
@@ -490,7 +478,7 @@ LRESULT ComboBoxControl::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT ComboBoxControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        s_states.Create(hwnd);
+        states().Create(hwnd);
         return 0;
     }
     Impl combo(hwnd);
@@ -503,7 +491,7 @@ LRESULT ComboBoxControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         combo.close();
         return 0;
     case WM_NCDESTROY:
-        s_states.Drop(hwnd);
+        states().Drop(hwnd);
         return 0;
     case WM_PAINT:
         combo.paint();

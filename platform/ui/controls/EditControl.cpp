@@ -17,8 +17,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<EditState> s_states;
-
 constexpr int kInset = 2; // pixels between the frame and the text, times the scale
 
 // One shown line of a multi-line field: where it starts in the text and how many characters it shows.
@@ -437,24 +435,11 @@ void EditControl::Impl::paint() {
 }
 
 bool EditControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &EditControl::Proc;
-    cls.lpszClassName = std::wstring(kEditClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<EditState> EditControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kEditClass, &EditControl::Proc);
 }
 
 LRESULT EditControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        s_states.Create(hwnd);
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+    if (createOrDrop(hwnd, message)) {
         return 0;
     }
     Impl edit(hwnd);

@@ -15,11 +15,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ListViewState>& states() {
-    static ControlStateTable<ListViewState> table;
-    return table;
-}
-
 // A text the parent wrote into a buffer of `size`: read up to size - 1 characters, terminated or not.
 std::wstring readBounded(const wchar_t* text, int size) {
     if (!text || size <= 0) {
@@ -42,15 +37,7 @@ int measureTextHeight(HFONT font) {
 } // namespace
 
 bool ListViewControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &ListViewControl::Proc;
-    cls.lpszClassName = std::wstring(kListViewClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<ListViewState> ListViewControl::State(HWND hwnd) {
-    return states().Of(hwnd);
+    return RegisterControlClass(kListViewClass, &ListViewControl::Proc);
 }
 
 std::uint32_t ListViewControl::Style(HWND hwnd) {

@@ -10,8 +10,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<StaticState> s_states;
-
 std::uint32_t kindOf(HWND hwnd) {
     return static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & kStaticKindMask;
 }
@@ -47,15 +45,7 @@ void drawBitmap(HDC dc, HBITMAP bitmap) {
 } // namespace
 
 bool StaticControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &StaticControl::Proc;
-    cls.lpszClassName = std::wstring(kStaticClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<StaticState> StaticControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kStaticClass, &StaticControl::Proc);
 }
 
 void StaticControl::paint(HWND hwnd) {
@@ -95,13 +85,10 @@ LRESULT StaticControl::setImage(HWND hwnd, WPARAM type, LPARAM image) {
 }
 
 LRESULT StaticControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (createOrDrop(hwnd, message)) {
+        return 0;
+    }
     switch (message) {
-    case WM_CREATE:
-        s_states.Create(hwnd);
-        return 0;
-    case WM_NCDESTROY:
-        s_states.Drop(hwnd);
-        return 0;
     case WM_PAINT:
         paint(hwnd);
         return 0;

@@ -18,11 +18,6 @@ namespace {
 constexpr int kTabPadding = 6;
 constexpr int kStripPadding = 6;
 
-ControlStateTable<TabControlState>& states() {
-    static ControlStateTable<TabControlState> table;
-    return table;
-}
-
 bool atBottom(HWND hwnd) {
     return (static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & TCS_BOTTOM) != 0;
 }
@@ -40,15 +35,11 @@ int textHeight(HFONT font) {
 } // namespace
 
 bool TabControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &TabControl::Proc;
-    cls.lpszClassName = std::wstring(kTabControlClass);
-    return RegisterClass(cls);
+    return RegisterControlClass(kTabControlClass, &TabControl::Proc);
 }
 
 RECT TabControl::Strip(HWND hwnd) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     RECT client;
     GetClientRect(hwnd, client);
     const int height =
@@ -59,7 +50,7 @@ RECT TabControl::Strip(HWND hwnd) {
 }
 
 std::vector<RECT> TabControl::TabRects(HWND hwnd) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || state->tabs.empty()) {
         return {};
     }
@@ -88,7 +79,7 @@ std::vector<RECT> TabControl::TabRects(HWND hwnd) {
 }
 
 bool TabControl::changeTo(HWND hwnd, int tab) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || tab < 0 || tab >= static_cast<int>(state->tabs.size()) || tab == state->selected) {
         return false;
     }
@@ -117,7 +108,7 @@ void TabControl::onPress(HWND hwnd, POINT point) {
 }
 
 void TabControl::onKey(HWND hwnd, WPARAM key) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || (key != VK_LEFT && key != VK_RIGHT)) {
         return;
     }
@@ -130,7 +121,7 @@ void TabControl::paint(HWND hwnd) {
     if (!dc) {
         return;
     }
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (state) {
         const RECT strip = Strip(hwnd);
         ControlPainter::Fill(dc, strip, ControlPainter::kTrack);
@@ -144,7 +135,7 @@ void TabControl::paint(HWND hwnd) {
 }
 
 LRESULT TabControl::insertItem(HWND hwnd, int index, const TCITEM* item) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || !item || index < 0) {
         return -1;
     }
@@ -167,7 +158,7 @@ LRESULT TabControl::insertItem(HWND hwnd, int index, const TCITEM* item) {
 }
 
 LRESULT TabControl::setItem(HWND hwnd, int index, const TCITEM* item) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || !item || index < 0 || index >= static_cast<int>(state->tabs.size())) {
         return 0;
     }
@@ -183,7 +174,7 @@ LRESULT TabControl::setItem(HWND hwnd, int index, const TCITEM* item) {
 }
 
 LRESULT TabControl::getItem(HWND hwnd, int index, TCITEM* item) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || !item || index < 0 || index >= static_cast<int>(state->tabs.size())) {
         return 0;
     }
@@ -200,7 +191,7 @@ LRESULT TabControl::getItem(HWND hwnd, int index, TCITEM* item) {
 }
 
 LRESULT TabControl::deleteItem(HWND hwnd, int index) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || index < 0 || index >= static_cast<int>(state->tabs.size())) {
         return 0;
     }
@@ -246,7 +237,7 @@ LRESULT TabControl::hitTest(HWND hwnd, const TCHITTESTINFO* info) {
 
 LRESULT TabControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     switch (message) {
     case WM_CREATE:
         states().Create(hwnd)->font = ControlPainter::FontOf(hwnd);

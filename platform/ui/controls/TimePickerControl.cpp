@@ -14,8 +14,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<TimePickerState> s_states;
-
 inline constexpr std::wstring_view kDefaultFormat = L"HH:mm";
 
 bool isFieldLetter(wchar_t c) {
@@ -349,26 +347,18 @@ void TimePickerControl::Impl::paint() {
 }
 
 bool TimePickerControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &TimePickerControl::Proc;
-    cls.lpszClassName = std::wstring(kTimePickerClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<TimePickerState> TimePickerControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kTimePickerClass, &TimePickerControl::Proc);
 }
 
 LRESULT TimePickerControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        auto state = s_states.Create(hwnd);
+        auto state = states().Create(hwnd);
         state->time = plat::GetLocalTime();
         Impl(hwnd).setFormat(nullptr);
         return 0;
     }
     if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+        states().Drop(hwnd);
         return 0;
     }
     Impl picker(hwnd);

@@ -14,8 +14,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<TrackbarState> s_states;
-
 int thumbWidth() {
     return 8 * ControlPainter::Scale();
 }
@@ -115,24 +113,11 @@ LRESULT onKeyDown(HWND hwnd, TrackbarState& s, WPARAM key) {
 } // namespace
 
 bool TrackbarControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &TrackbarControl::Proc;
-    cls.lpszClassName = std::wstring(kTrackbarClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<TrackbarState> TrackbarControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kTrackbarClass, &TrackbarControl::Proc);
 }
 
 LRESULT TrackbarControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        s_states.Create(hwnd);
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+    if (createOrDrop(hwnd, message)) {
         return 0;
     }
     const auto state = State(hwnd);

@@ -15,8 +15,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<UpDownState> s_states;
-
 std::optional<int> parseNumber(const std::wstring& text) {
     std::size_t at = text.find_first_not_of(L' ');
     if (at == std::wstring::npos) {
@@ -196,19 +194,12 @@ void UpDownControl::Impl::paint() {
 }
 
 bool UpDownControl::Register() {
-    WNDCLASS cls;
-    cls.lpfnWndProc = &UpDownControl::Proc;
-    cls.lpszClassName = std::wstring(kUpDownClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<UpDownState> UpDownControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kUpDownClass, &UpDownControl::Proc, 0);
 }
 
 LRESULT UpDownControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        s_states.Create(hwnd);
+        states().Create(hwnd);
         if ((GetWindowLong(hwnd, GWL_STYLE) & UDS_AUTOBUDDY) != 0) {
             // The buddy is the control made just before this one.
             const auto siblings = ChildrenInCreationOrder(GetParent(hwnd));
@@ -220,7 +211,7 @@ LRESULT UpDownControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+        states().Drop(hwnd);
         return 0;
     }
     Impl updown(hwnd);
