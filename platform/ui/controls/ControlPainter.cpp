@@ -72,6 +72,16 @@ HFONT ControlPainter::FontOf(HWND control) {
     return font ? font : HFONT{GetStockObject(DEFAULT_GUI_FONT).value};
 }
 
+int ControlPainter::TextHeight(HFONT font) {
+    const HDC dc = CreateCompatibleDC({});
+    const HFONT old = SelectObject(dc, font);
+    TEXTMETRIC metrics;
+    const int height = GetTextMetrics(dc, metrics) ? metrics.tmHeight : 13;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return height;
+}
+
 void ControlPainter::EraseFromParent(HWND control, HDC dc, const RECT& rect, UINT colourMessage, bool enabled,
                                      COLORREF face) {
     SetTextColor(dc, enabled ? kInk : kDisabledInk);

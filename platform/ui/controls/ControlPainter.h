@@ -33,6 +33,8 @@ public:
     static bool IsLiveBrush(HBRUSH brush);
     // The control's font, or the GUI font when none was set.
     static HFONT FontOf(HWND control);
+    // The height of a line of text in the font.
+    static int TextHeight(HFONT font);
     // Sets the default text colour, asks the parent with the colour message and fills the rectangle with
     // its brush (the face colour when the answer is no brush). The null brush keeps what lies beneath.
     // The DC keeps the text colour the parent chose.

@@ -24,16 +24,6 @@ std::wstring readBounded(const wchar_t* text, int size) {
     return std::wstring(text, end);
 }
 
-int measureTextHeight(HFONT font) {
-    const HDC dc = CreateCompatibleDC({});
-    const HFONT old = SelectObject(dc, font);
-    TEXTMETRIC metrics;
-    const int height = GetTextMetrics(dc, metrics) ? metrics.tmHeight : 13;
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return height;
-}
-
 } // namespace
 
 bool ListViewControl::Register() {
@@ -252,7 +242,7 @@ std::vector<ListViewPaintedCell> ListViewControl::PaintedCells(HWND hwnd) {
 LRESULT ListViewControl::onCreate(HWND hwnd) {
     const auto state = states().Create(hwnd);
     state->font = ControlPainter::FontOf(hwnd);
-    state->textHeight = measureTextHeight(state->font);
+    state->textHeight = ControlPainter::TextHeight(state->font);
     state->rowHeight = state->textHeight + 3 * ControlPainter::Scale();
     return 0;
 }
@@ -278,7 +268,7 @@ void ListViewControl::onSetFont(HWND hwnd, HFONT font, bool redraw) {
         return;
     }
     state->font = font ? font : ControlPainter::FontOf(hwnd);
-    state->textHeight = measureTextHeight(state->font);
+    state->textHeight = ControlPainter::TextHeight(state->font);
     state->rowHeight = state->textHeight + 3 * ControlPainter::Scale();
     if (redraw) {
         InvalidateRect(hwnd, nullptr, true);

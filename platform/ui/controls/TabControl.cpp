@@ -22,16 +22,6 @@ bool atBottom(HWND hwnd) {
     return (static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & TCS_BOTTOM) != 0;
 }
 
-int textHeight(HFONT font) {
-    const HDC dc = CreateCompatibleDC({});
-    const HFONT old = SelectObject(dc, font);
-    TEXTMETRIC metrics;
-    const int height = GetTextMetrics(dc, metrics) ? metrics.tmHeight : 13;
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return height;
-}
-
 } // namespace
 
 bool TabControl::Register() {
@@ -42,9 +32,9 @@ RECT TabControl::Strip(HWND hwnd) {
     const auto state = State(hwnd);
     RECT client;
     GetClientRect(hwnd, client);
-    const int height =
-        std::min(client.height(), textHeight(state ? state->font : ControlPainter::FontOf(hwnd)) +
-                                      kStripPadding * ControlPainter::Scale());
+    const int height = std::min(
+        client.height(), ControlPainter::TextHeight(state ? state->font : ControlPainter::FontOf(hwnd)) +
+                             kStripPadding * ControlPainter::Scale());
     return atBottom(hwnd) ? RECT{client.left, client.bottom - height, client.right, client.bottom}
                           : RECT{client.left, client.top, client.right, client.top + height};
 }
