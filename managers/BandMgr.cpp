@@ -326,17 +326,9 @@ void CBandMgr::EndCycle(uint64_t serial) {
 
 CBandMgr::MatchedReply CBandMgr::MatchReply(int32_t requestId) {
     std::lock_guard lock(m_lineLock);
-    const std::pair<int32_t*, Reply> kept[] = {{&m_unregisterRequest, Reply::Unregister},
-                                               {&m_minimumRequest, Reply::Minimum},
-                                               {&m_fullRequest, Reply::Full},
-                                               {&m_registerRequest, Reply::Register}};
-    for (const auto& [request, reply] : kept) {
-        if (requestId > 0 && *request == requestId) {
-            *request = 0;
-            return {reply, m_cycleSerial};
-        }
-    }
-    return {};
+    const Reply reply =
+        TakeRadioReply(requestId, m_unregisterRequest, m_minimumRequest, m_fullRequest, m_registerRequest);
+    return reply == Reply::None ? MatchedReply{} : MatchedReply{reply, m_cycleSerial};
 }
 
 void CBandMgr::OnLineMessage(const plat::LineMessage& message) {

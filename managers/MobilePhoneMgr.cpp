@@ -474,17 +474,9 @@ void CMobilePhoneMgr::AbortSwitch(uint64_t serial) {
 
 CMobilePhoneMgr::MatchedReply CMobilePhoneMgr::MatchReply(int32_t requestId) {
     std::lock_guard lock(m_lineLock);
-    const std::pair<int32_t*, Reply> kept[] = {{&m_unregisterRequest, Reply::Unregister},
-                                               {&m_minimumRequest, Reply::Minimum},
-                                               {&m_fullRequest, Reply::Full},
-                                               {&m_registerRequest, Reply::Register}};
-    for (const auto& [request, reply] : kept) {
-        if (requestId > 0 && *request == requestId) {
-            *request = 0;
-            return {reply, m_switchSerial};
-        }
-    }
-    return {};
+    const Reply reply =
+        TakeRadioReply(requestId, m_unregisterRequest, m_minimumRequest, m_fullRequest, m_registerRequest);
+    return reply == Reply::None ? MatchedReply{} : MatchedReply{reply, m_switchSerial};
 }
 
 void CMobilePhoneMgr::OnLineMessage(const plat::LineMessage& message) {
