@@ -154,13 +154,12 @@ void ButtonControl::drawCheckOrRadio(HWND hwnd, HDC dc, const RECT& rect, UINT s
 }
 
 void ButtonControl::paint(HWND hwnd) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     const std::uint32_t kind = kindOf(hwnd);
     const bool enabled = IsWindowEnabled(hwnd);
     // The parent chooses the background (and for the text-like kinds the text colour); its null brush
@@ -194,7 +193,6 @@ void ButtonControl::paint(HWND hwnd) {
         ControlPainter::PushButton(dc, client, ControlPainter::FontOf(hwnd), GetWindowText(hwnd), state,
                                    kind == BS_DEFPUSHBUTTON);
     }
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT ButtonControl::onPress(HWND hwnd) {

@@ -375,13 +375,12 @@ LRESULT ComboBoxControl::Impl::onPress() {
 }
 
 void ComboBoxControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     ControlPainter::EraseFromParent(m_hwnd, dc, client, WM_CTLCOLOREDIT, enabled);
     const bool focused = GetFocus() == m_hwnd;
@@ -394,17 +393,15 @@ void ComboBoxControl::Impl::paint() {
         dc, ControlPainter::FontOf(m_hwnd), GetWindowText(m_hwnd),
         RECT{client.left + 2 * inset, client.top, client.right - arrow - inset, client.bottom},
         DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    EndPaint(m_hwnd, paintInfo);
 }
 
 void ComboBoxControl::Impl::paintList(HWND list) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(list, paintInfo);
+    const ControlPaint painting(list);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(list, client);
+    const RECT& client = painting.client();
     ControlPainter::Fill(dc, client, ControlPainter::kFace);
     ControlPainter::Frame(dc, client, ControlPainter::kInk, ControlPainter::Scale());
     RECT screen;
@@ -432,7 +429,6 @@ void ComboBoxControl::Impl::paintList(HWND list) {
             RECT{client.right - s - ControlPainter::ScrollBarWidth(), s, client.right - s, client.bottom - s},
             m_state->firstShown, shownCount(), count());
     }
-    EndPaint(list, paintInfo);
 }
 
 bool ComboBoxControl::Register() {

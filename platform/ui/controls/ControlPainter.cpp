@@ -309,4 +309,16 @@ void ControlPainter::HorizontalScrollBar(HDC dc, const RECT& rect, int first, in
     Fill(dc, RECT{left, rect.top, left + thumb, rect.bottom}, kFieldFrame);
 }
 
+ControlPaint::ControlPaint(HWND hwnd) : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, m_info)) {
+    if (m_dc) {
+        GetClientRect(hwnd, m_client);
+    }
+}
+
+ControlPaint::~ControlPaint() {
+    if (m_dc) {
+        EndPaint(m_hwnd, m_info);
+    }
+}
+
 } // namespace plat::ui

@@ -81,4 +81,25 @@ public:
     static void HorizontalScrollBar(HDC dc, const RECT& rect, int first, int visible, int total);
 };
 
+// One paint of a control's window: begun when made, ended when it goes out of scope. A null dc() means
+// the window cannot be painted now, and nothing is drawn.
+class ControlPaint {
+public:
+    explicit ControlPaint(HWND hwnd);
+    ~ControlPaint();
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+
+    HDC dc() const { return m_dc; }
+    const PAINTSTRUCT& info() const { return m_info; }
+    // The window's client rectangle.
+    const RECT& client() const { return m_client; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_info;
+    HDC m_dc;
+    RECT m_client;
+};
+
 } // namespace plat::ui

@@ -374,13 +374,12 @@ LRESULT EditControl::Impl::dialogCode(WPARAM key) const {
 }
 
 void EditControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     // Read-only and disabled fields are coloured as static text, the way the phone does.
     const bool asStatic = readOnly() || !enabled;
@@ -431,7 +430,6 @@ void EditControl::Impl::paint() {
         ControlPainter::ScrollBar(dc, RECT{area.right, area.top, client.right - inset, area.bottom},
                                   static_cast<int>(first), visibleLines(), static_cast<int>(lines.size()));
     }
-    EndPaint(m_hwnd, paintInfo);
 }
 
 bool EditControl::Register() {

@@ -25,15 +25,13 @@ int setPosition(HWND hwnd, ProgressState& s, int value) {
 }
 
 void paint(HWND hwnd, const ProgressState& s) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     ControlPainter::ProgressBar(dc, client, s.low, s.high, s.position);
-    EndPaint(hwnd, paintInfo);
 }
 
 } // namespace

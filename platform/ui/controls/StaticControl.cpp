@@ -49,13 +49,12 @@ bool StaticControl::Register() {
 }
 
 void StaticControl::paint(HWND hwnd) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     ControlPainter::EraseFromParent(hwnd, dc, client, WM_CTLCOLORSTATIC, IsWindowEnabled(hwnd));
     const auto state = State(hwnd);
     if (kindOf(hwnd) == SS_BITMAP) {
@@ -66,7 +65,6 @@ void StaticControl::paint(HWND hwnd) {
         ControlPainter::Text(dc, ControlPainter::FontOf(hwnd), GetWindowText(hwnd), client,
                              textFormat(kindOf(hwnd)));
     }
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT StaticControl::setImage(HWND hwnd, WPARAM type, LPARAM image) {

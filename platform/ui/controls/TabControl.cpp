@@ -106,8 +106,8 @@ void TabControl::onKey(HWND hwnd, WPARAM key) {
 }
 
 void TabControl::paint(HWND hwnd) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
@@ -121,7 +121,6 @@ void TabControl::paint(HWND hwnd) {
                                 static_cast<int>(i) == state->selected, atBottom(hwnd));
         }
     }
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT TabControl::insertItem(HWND hwnd, int index, const TCITEM* item) {

@@ -310,13 +310,12 @@ LRESULT TimePickerControl::Impl::onPress(LPARAM lParam) {
 }
 
 void TimePickerControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     const bool focused = GetFocus() == m_hwnd;
     ControlPainter::EraseFromParent(m_hwnd, dc, client, WM_CTLCOLOREDIT, enabled);
@@ -343,7 +342,6 @@ void TimePickerControl::Impl::paint() {
         ControlPainter::Text(dc, font, shown, rects[i], DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                              chosen ? ControlPainter::kSelectedInk : GetTextColor(dc));
     }
-    EndPaint(m_hwnd, paintInfo);
 }
 
 bool TimePickerControl::Register() {

@@ -55,13 +55,12 @@ void moveTo(HWND hwnd, TrackbarState& s, int value, int code) {
 }
 
 void paint(HWND hwnd, const TrackbarState& s) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     ControlPainter::EraseFromParent(hwnd, dc, client, WM_CTLCOLORSTATIC, IsWindowEnabled(hwnd));
     const auto [start, length] = travel(hwnd);
     const int span = std::max(1, s.high - s.low);
@@ -80,7 +79,6 @@ void paint(HWND hwnd, const TrackbarState& s) {
         thumb = RECT{centre - half, client.top + 2, centre + half, client.bottom - 2};
     }
     ControlPainter::SliderChannel(dc, channelRect, thumb, GetFocus() == hwnd);
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT onKeyDown(HWND hwnd, TrackbarState& s, WPARAM key) {

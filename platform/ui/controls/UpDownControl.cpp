@@ -168,13 +168,12 @@ LRESULT UpDownControl::Impl::onPress(LPARAM lParam) {
 }
 
 void UpDownControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     using Direction = ControlPainter::Direction;
     if ((style() & UDS_HORZ) != 0) {
@@ -190,7 +189,6 @@ void UpDownControl::Impl::paint() {
         ControlPainter::ArrowButton(dc, RECT{0, middle, client.right, client.bottom}, Direction::Down,
                                     m_state->pressed < 0, enabled);
     }
-    EndPaint(m_hwnd, paintInfo);
 }
 
 bool UpDownControl::Register() {
