@@ -9,7 +9,7 @@
 
 #include "foundation/IStatusListener.h"
 #include "foundation/Mgr.h"
-#include "managers/RadioReplies.h"
+#include "managers/RadioLine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Thread.h"
 #include "platform/device/Telephony.h"

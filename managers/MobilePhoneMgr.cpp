@@ -434,10 +434,7 @@ bool CMobilePhoneMgr::ReleaseSwitchLine(uint64_t serial) {
         app = std::exchange(m_lineApp, 0);
         line = std::exchange(m_line, 0);
     }
-    if (line != 0 && plat::lineClose(line) != 0)
-        TraceLog(kTraceWarning, L"CMobilePhoneMgr: lineClose fallo");
-    if (app != 0 && plat::lineShutdown(app) != 0)
-        TraceLog(kTraceWarning, L"CMobilePhoneMgr: lineShutdown fallo");
+    CloseRadioLine(app, line, L"CMobilePhoneMgr");
     return true;
 }
 

@@ -9,7 +9,7 @@
 
 #include "foundation/IBrokerListener.h"
 #include "foundation/Mgr.h"
-#include "managers/RadioReplies.h"
+#include "managers/RadioLine.h"
 #include "managers/SimUnlocker.h"
 #include "platform/device/Telephony.h"
 #include "platform/registry/Registry.h"

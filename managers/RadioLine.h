@@ -1,9 +1,14 @@
-// The line requests a radio switch keeps open (the phone manager's switch and the band manager's reset
-// send the same four), and which of them a line reply answers.
+// The phone line of a radio switch (the phone manager's switch and the band manager's reset): the four
+// requests it keeps open, which of them a line reply answers, and closing the line.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
+
+#include "foundation/AppHooks.h"
+#include "foundation/TraceLog.h"
+#include "platform/device/Telephony.h"
 
 enum class RadioReply { None, Unregister, Minimum, Full, Register };
 
@@ -22,4 +27,13 @@ inline RadioReply TakeRadioReply(int32_t requestId, int32_t& unregister, int32_t
         }
     }
     return RadioReply::None;
+}
+
+// Closes the line and shuts the line application down (either may be 0); a failure only goes to the
+// trace, under the manager's name.
+inline void CloseRadioLine(plat::HLineApp app, plat::HLine line, const wchar_t* manager) {
+    if (line != 0 && plat::lineClose(line) != 0)
+        TraceLog(kTraceWarning, L"%s: lineClose fallo", std::wstring(manager));
+    if (app != 0 && plat::lineShutdown(app) != 0)
+        TraceLog(kTraceWarning, L"%s: lineShutdown fallo", std::wstring(manager));
 }
