@@ -9,6 +9,7 @@
 
 #include "foundation/IBrokerListener.h"
 #include "foundation/Mgr.h"
+#include "managers/RadioLine.h"
 #include "managers/SimUnlocker.h"
 #include "platform/device/Telephony.h"
 #include "platform/registry/Registry.h"
@@ -111,7 +112,7 @@ public:
 
 private:
     // The replies a switch waits for.
-    enum class Reply { None, Unregister, Minimum, Full, Register };
+    using Reply = RadioReply;
     struct MatchedReply {
         Reply reply = Reply::None;
         uint64_t serial = 0;
