@@ -75,7 +75,9 @@ std::string DescribeControl(HWND control) {
     } else if (className == kEditClass &&
                (static_cast<std::uint32_t>(GetWindowLong(control, GWL_STYLE)) & ES_PASSWORD) != 0) {
         // A password never reaches a test log or a failure message: it reads as the screen shows it.
-        line += " " + quoted(std::wstring(GetWindowText(control).size(), kPasswordChar)) + editState(control);
+        line += ' ';
+        line += quoted(std::wstring(GetWindowText(control).size(), kPasswordChar));
+        line += editState(control);
     } else {
         line += ' ';
         line += quoted(GetWindowText(control));
