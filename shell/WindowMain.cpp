@@ -16,6 +16,7 @@
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "managers/BTMgr.h"
+#include "pages/PropertyPageDialogProfiles.h"
 #include "pages/PropertySheetDialogOptions.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
@@ -719,6 +720,9 @@ void CWindowMain::RefreshPlace() {
 }
 
 void CWindowMain::OpenOptionsSheet(int page) {
+    CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageProfiles, [](auto& options) {
+        return std::make_unique<CPropertyPageDialogProfiles>(&options);
+    });
     CPropertySheetDialogOptions sheet(this);
     if (sheet.IsEmpty()) {
         TraceLog(kTraceNormal, L"CWindowMain: the options sheet has no page yet");
