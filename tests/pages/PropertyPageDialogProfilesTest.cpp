@@ -19,6 +19,7 @@
 #include "foundation/Translator.h"
 #include "pages/PropertySheetDialogOptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/VirtualClock.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PopupMenu.h"
 #include "platform/ui/SoftKeyBar.h"
@@ -354,6 +355,27 @@ TEST_F(ProfilesPageTest, ANewPlaceIsShownAndSelectedInTheList) {
         ASSERT_GE(index, 0);
         EXPECT_EQ(static_cast<int>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)),
                   page.GetShownPlace().GetKey());
+    });
+}
+
+TEST_F(ProfilesPageTest, HoldingAPeriodOffersTheScheduleItemsForIt) {
+    auto clock = std::make_shared<plat::VirtualClock>();
+    plat::ScopedClock scoped(clock);
+    const int work = AddPlace(L"Work");
+    AddPeriodRow(work, L"Office", 8, 0, 18, 0);
+    const int night = AddPeriodRow(work, L"Night", 18, 0, 8, 0);
+    Run(work, [&](CTestProfilesPage& page, HWND hwnd) {
+        int edited = -1;
+        page.periodDialog = [&](CStrPeriod& period, bool isNew) {
+            EXPECT_FALSE(isNew);
+            edited = period.GetKey();
+            return 2;
+        };
+        script->OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(Page::kEditPeriod)); });
+        EXPECT_TRUE(TestDriver::HoldListCell(Periods(hwnd), 1, 0));
+        TestDriver::RunUntilIdle();
+        EXPECT_EQ(edited, night);
+        EXPECT_EQ(page.engineTold, 0) << "cancelled";
     });
 }
 
