@@ -177,11 +177,7 @@ void RebuildItems(HMENU menu, const std::vector<MenuNode>& nodes) {
 CPropertyPageDialogProfiles::CPropertyPageDialogProfiles(CPropertySheetDialogOptions* sheet)
     : CPropertyPage(&CPropertyPage::DialogProc, kMenuBar, sheet) {}
 
-CPropertyPageDialogProfiles::~CPropertyPageDialogProfiles() {
-    if (CPropertySheetDialogOptions* options = Options();
-        options && options->GetSelectedPlace() == &m_shownPlace)
-        options->SetSelectedPlace(nullptr);
-}
+CPropertyPageDialogProfiles::~CPropertyPageDialogProfiles() = default;
 
 int CPropertyPageDialogProfiles::GetDialogIdFor(int orientation) {
     switch (orientation) {
@@ -443,7 +439,9 @@ int CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
         MoveToEx(dc, left + x, y0, nullptr);
         LineTo(dc, left + x, y1);
     };
-    for (const CStrPeriod& period : SortedPeriods()) {
+    // After the empty place entry the list is empty while the place stays: the bar follows the list.
+    const bool shown = SendMessage(GetDlgItem(hwnd, kPeriodList), LVM_GETITEMCOUNT, 0, 0) > 0;
+    for (const CStrPeriod& period : shown ? SortedPeriods() : std::vector<CStrPeriod>{}) {
         const int xb = TimeToX(bar, period.GetBegin().hour, period.GetBegin().minute);
         int xe = TimeToX(bar, period.GetEnd().hour, period.GetEnd().minute);
         const COLORREF colour = GetPeriodColor(period.GetKey());

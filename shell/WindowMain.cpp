@@ -151,6 +151,10 @@ CWindowMain::CWindowMain(bool automaticLayout) : CBaseWindow(automaticLayout) {
     SetMainWindowSkin(&m_skin);
     if (CApp* app = CApp::GetApp())
         app->SetMainWindow(this);
+    // The settings pages built so far (a test may put its own in their slots afterwards).
+    CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageProfiles, [](auto& options) {
+        return std::make_unique<CPropertyPageDialogProfiles>(&options);
+    });
 }
 
 CWindowMain::~CWindowMain() {
@@ -751,9 +755,6 @@ void CWindowMain::RefreshPlace() {
 }
 
 void CWindowMain::OpenOptionsSheet(int page) {
-    CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageProfiles, [](auto& options) {
-        return std::make_unique<CPropertyPageDialogProfiles>(&options);
-    });
     CPropertySheetDialogOptions sheet(this);
     if (sheet.IsEmpty()) {
         TraceLog(kTraceNormal, L"CWindowMain: the options sheet has no page yet");

@@ -251,6 +251,8 @@ TEST_F(ProfilesPageTest, PlaceCommandsAndTheEmptyEntryLeaveNoPeriodSelected) {
         EXPECT_EQ(Rows(hwnd, Page::kActionList), 0);
         EXPECT_EQ(page.GetSelectedPeriod().GetKey(), -1);
         EXPECT_EQ(GetWindowText(GetDlgItem(hwnd, Page::kActionsCaption)), L"");
+        TestDriver::RunUntilIdle();
+        EXPECT_NE(BarAt(hwnd, 12, 0), kFirst) << "the bar follows the emptied list";
         // Edit and delete still act on the place shown before.
         EXPECT_EQ(page.GetShownPlace().GetKey(), work);
         boxes.ExpectBox(plat::Format(T(L"CONFIRM DELETE PROFILE"), L"Work"), IDYES);
