@@ -32,8 +32,9 @@ public:
         : m_clock(std::move(clock)), m_thread([this] {
               while (!m_stop) {
                   if (m_clock->WaitForTimedWaiters(1, 20)) {
-                      m_clock->AdvanceBy(CThemeDialog::kAppletWaitMs);
+                      // Counted first: the sleeper may finish the dialog before this thread runs again.
                       ++m_sleeps;
+                      m_clock->AdvanceBy(CThemeDialog::kAppletWaitMs);
                   }
               }
           }) {}
