@@ -179,6 +179,13 @@ CPropertyPageDialogProfiles::CPropertyPageDialogProfiles(CPropertySheetDialogOpt
 
 CPropertyPageDialogProfiles::~CPropertyPageDialogProfiles() = default;
 
+void CPropertyPageDialogProfiles::Install() {
+    CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageProfiles,
+                                             [](CPropertySheetDialogOptions& sheet) {
+                                                 return std::make_unique<CPropertyPageDialogProfiles>(&sheet);
+                                             });
+}
+
 int CPropertyPageDialogProfiles::GetDialogIdFor(int orientation) {
     switch (orientation) {
     case 0:

@@ -45,6 +45,8 @@ public:
     static constexpr plat::ui::COLORREF kUnknownColour = plat::ui::RGB(255, 255, 255);
 
     explicit CPropertyPageDialogProfiles(CPropertySheetDialogOptions* sheet);
+    // Fills the sheet's Places slot.
+    static void Install();
     ~CPropertyPageDialogProfiles() override;
 
     int GetDialogId() override { return GetDialogIdFor(kTemplates.MainOrientation()); }

@@ -16,7 +16,6 @@
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "managers/BTMgr.h"
-#include "pages/PropertyPageDialogProfiles.h"
 #include "pages/PropertySheetDialogOptions.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
@@ -151,10 +150,6 @@ CWindowMain::CWindowMain(bool automaticLayout) : CBaseWindow(automaticLayout) {
     SetMainWindowSkin(&m_skin);
     if (CApp* app = CApp::GetApp())
         app->SetMainWindow(this);
-    // The settings pages built so far (a test may put its own in their slots afterwards).
-    CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageProfiles, [](auto& options) {
-        return std::make_unique<CPropertyPageDialogProfiles>(&options);
-    });
 }
 
 CWindowMain::~CWindowMain() {
