@@ -9,6 +9,7 @@
 #include "pages/PropertyPageCellHistory.h"
 #include "pages/PropertyPageDialogOptions1.h"
 #include "pages/PropertyPageDialogOptions2.h"
+#include "pages/PropertyPageDialogProfiles.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -110,6 +111,7 @@ bool CAppConnMgr::InitGUI() {
 }
 
 void CAppConnMgr::InstallOptionPages() {
+    CPropertyPageDialogProfiles::Install();
     CPropertyPageCellHistory::Install();
     CPropertyPageDialogOptions1::Install();
     CPropertyPageDialogOptions2::Install();

@@ -93,6 +93,8 @@ TEST_F(OptionPagesOnProgramTest, MovesBecomeRowsTheMenuBindsTheLacAndTheSimPinIs
     Store().SetDWORD(Settings::kLocationMode, 0);
     CAppConnMgr app;
     ASSERT_TRUE(app.InitGUI());
+    // The sheet opens at its first page built: the pages before the cell history page are not under test.
+    CPropertySheetDialogOptions::InstallPage(CPropertySheetDialogOptions::kPageProfiles, {});
     const HWND main = app.GetMainWindow()->GetHandle();
     ShowWindow(main, SW_SHOWNORMAL);
     TestDriver::RunUntilIdle();

@@ -82,6 +82,11 @@ const std::vector<ControlRow> kAddLocationControls = {
 const std::vector<ControlRow> kPlaceControls = {
     {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
 const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
+const std::vector<ControlRow> kProfilesControls = {{1104, L"STATIC"},
+                                                   {1072, L"COMBOBOX"},
+                                                   {1018, L"SysListView32"},
+                                                   {1082, L"STATIC"},
+                                                   {1019, L"SysListView32"}};
 
 const std::vector<ControlRow> kCellHistoryControls = {{1138, L"SysListView32"}};
 // The SIM labels have no id: the program never changes them.
@@ -142,6 +147,9 @@ const std::vector<DialogRow> kDialogs = {
     {"place and icon choice", "portrait", 153, 156, 177, kChoiceControls},
     {"place and icon choice", "landscape", 154, 210, 129, kChoiceControls},
     {"place and icon choice", "square", 155, 156, 129, kChoiceControls},
+    {"places page", "portrait", 171, 156, 177, kProfilesControls},
+    {"places page", "landscape", 172, 210, 129, kProfilesControls},
+    {"places page", "square", 170, 156, 129, kProfilesControls},
 };
 
 struct ButtonRow {
@@ -163,9 +171,20 @@ const std::vector<BarRow> kBars = {
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
     {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
+    {"places page", 171, {{101, L"Cancel", 0}, {40006, L"Menu", 171}}},
     {"cell history page", 1143, {{2, L"Cancel", 0}, {40006, L"Menu", 1143}}},
     {"options pages", 134, {{101, L"Cancel", 0}, {40006, L"Menu", 134}}},
 };
+
+// The places page's menu: its places and schedule items, every action on entering (40158-40189) and
+// on leaving (32 more, but Wi-Fi's 40193 and 40222; 40194 is free), and help.
+std::set<int> PlacesPageCommands() {
+    std::set<int> commands{40148, 40149, 40150, 40241};
+    for (int id = 40155; id <= 40222; ++id)
+        commands.insert(id);
+    commands.erase(40194);
+    return commands;
+}
 
 struct MenuRow {
     const char* window;
@@ -181,6 +200,8 @@ const std::vector<MenuRow> kMenus = {
     {"dialogs that save", 157, {40043, 40241}},
     {"period dialog", 113, {40022}},
     {"place dialog", 8, {40013}},
+    {"places page", 171, PlacesPageCommands()},
+    {"places page hold", 170, {40155, 40148, 40149, 40150}},
     {"cell history page", 1143, {40255, 40256, 40241, 40252}},
     {"cell history hold", 183, {40255, 40256}},
     {"options pages", 134, {40043, 40241}},
@@ -274,6 +295,41 @@ TEST_F(ResourceCheckTest, MenusHoldTheirCommands) {
         std::set<int> commands;
         collectCommands(menu, commands);
         EXPECT_EQ(commands, row.commands) << row.window;
+    }
+}
+
+// An item of a menu by its positions from the top (sub-menus first), and its command.
+struct MenuPositionRow {
+    int menuId;
+    std::vector<int> path;
+    int command;
+};
+
+const std::vector<MenuPositionRow> kMenuPositions = {
+    {171, {0, 0}, 40155},          {171, {0, 2}, 40157},
+    {171, {1, 0}, 40148},          {171, {1, 2}, 40150},
+    {171, {2, 0, 0, 0, 2}, 40160}, {171, {2, 0, 0, 1, 0}, 40161},
+    {171, {2, 0, 0, 1, 1}, 40162}, {171, {2, 0, 0, 6, 1}, 40175},
+    {171, {2, 0, 1, 1}, 40177},    {171, {2, 0, 2, 0, 1}, 40179},
+    {171, {2, 0, 2, 1, 0}, 40180}, {171, {2, 0, 2, 2}, 40182},
+    {171, {2, 0, 2, 5}, 40185},    {171, {2, 0, 3, 3}, 40189},
+    {171, {2, 1, 0, 0, 0}, 40190}, {171, {2, 1, 0, 1, 0}, 40193},
+    {171, {2, 1, 0, 1, 1}, 40222}, {171, {2, 1, 0, 2, 0}, 40195},
+    {171, {2, 1, 3, 3}, 40221},    {171, {3}, 40241},
+    {170, {0, 1, 0}, 40148},       {170, {0, 1, 2}, 40150},
+};
+
+TEST_F(ResourceCheckTest, MenuItemsSitAtTheirPositions) {
+    for (const MenuPositionRow& row : kMenuPositions) {
+        xml::XmlNode node = Resources::Get().Find(kResourceMenu, row.menuId);
+        ASSERT_TRUE(node) << row.menuId;
+        for (const int position : row.path) {
+            const auto children = node.childElements();
+            ASSERT_LT(static_cast<std::size_t>(position), children.size())
+                << row.menuId << " " << row.command;
+            node = children[static_cast<std::size_t>(position)];
+        }
+        EXPECT_EQ(node.getAttribute(L"command").value_or(L""), std::to_wstring(row.command)) << row.menuId;
     }
 }
 

@@ -1,0 +1,125 @@
+// CPropertyPageDialogProfiles: the Places tab of the options sheet: the places, the shown place's periods
+// with a 24-hour bar under them in the periods' colours, and the selected period's actions. The actions
+// half (list 1019 and the action commands) lives in its own file.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "data/StrPeriod.h"
+#include "data/StrPlace.h"
+#include "dialogs/DialogTemplates.h"
+#include "pages/PropertyPage.h"
+
+class CPropertySheetDialogOptions;
+
+class CPropertyPageDialogProfiles : public CPropertyPage {
+public:
+    static constexpr CDialogTemplates kTemplates{171, 172, 170};
+    static constexpr int kMenuBar = 171;
+    static constexpr int kLeftButton = 101;
+    static constexpr int kMenuButton = 40006;
+    static constexpr int kContextMenu = 170;
+    // Controls of the templates.
+    static constexpr int kPlaceCaption = 1104;
+    static constexpr int kPlaceCombo = 1072;
+    static constexpr int kPeriodList = 1018;
+    static constexpr int kActionsCaption = 1082;
+    static constexpr int kActionList = 1019;
+    // Commands.
+    static constexpr int kAddPlace = 40155;
+    static constexpr int kEditPlace = 40156;
+    static constexpr int kRemovePlace = 40157;
+    static constexpr int kAddPeriod = 40148;
+    static constexpr int kEditPeriod = 40149;
+    static constexpr int kRemovePeriod = 40150;
+    static constexpr int kFirstActionCommand = 40158;
+    static constexpr int kLastActionCommand = 40222;
+    static constexpr int kHelpCommand = 40241;
+    static constexpr std::uint32_t kListExtendedStyle = 0x10000061;
+    // The bar under the period list: its offset below the list and its height.
+    static constexpr int kBarGap = 1;
+    static constexpr int kBarHeight = 6;
+    static constexpr int kMaxCaptionChars = 259;
+    static constexpr plat::ui::COLORREF kUnknownColour = plat::ui::RGB(255, 255, 255);
+
+    explicit CPropertyPageDialogProfiles(CPropertySheetDialogOptions* sheet);
+    // Fills the sheet's Places slot.
+    static void Install();
+    ~CPropertyPageDialogProfiles() override;
+
+    int GetDialogId() override { return GetDialogIdFor(kTemplates.MainOrientation()); }
+    static int GetDialogIdFor(int orientation);
+    std::wstring GetHelpId() override { return L"profiles_dialog"; }
+    std::wstring GetTitle() override;
+
+    // The x offset of a time on a bar as wide as the rectangle (truncating at each step).
+    static int TimeToX(const plat::ui::RECT& bar, int hour, int minute);
+    // The period's colour on the bar and in the list; white for a period the shown place lacks.
+    plat::ui::COLORREF GetPeriodColor(int periodId);
+
+    // Shows a place with its periods; -1 empties the lists.
+    void ShowRegistry(int placeId);
+    // Fills the period list and selects the asked period (or the first); returns the one selected or -1.
+    int FillPeriods(int periodId);
+    void SelectPeriod(int periodId);
+    void SetActionsCaption(const std::wstring& placeName, const std::wstring& periodName);
+
+    const CStrPlace& GetShownPlace() const { return m_shownPlace; }
+    const CStrPeriod& GetSelectedPeriod() const { return m_selectedPeriod; }
+    bool IsModified() const { return m_modified != 0; }
+    void SetModified() { m_modified = 1; }
+
+    virtual void SelectProfileInCombo(int placeId);
+    virtual void DeleteProfile();
+    virtual void NewProfile();
+    virtual void EditProfile();
+    virtual void AddPeriod();
+    virtual void EditPeriod();
+    virtual void RemovePeriod();
+    // The actions of the selected period into list 1019; empty while no period is selected.
+    virtual void RefreshActions();
+
+protected:
+    int OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                     plat::ui::LPARAM lParam) override;
+    int OnContextMenu(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                      plat::ui::LPARAM lParam) override;
+    int OnCommand(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                  plat::ui::LPARAM lParam) override;
+    int OnPaint(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                plat::ui::LPARAM lParam) override;
+    int OnCtlColorStatic(plat::ui::HWND, plat::ui::UINT, plat::ui::WPARAM, plat::ui::LPARAM) override {
+        return 1;
+    }
+    int OnNotify(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                 plat::ui::LPARAM lParam) override;
+    int OnSetActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                    plat::ui::LPARAM lParam) override;
+    int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                     plat::ui::LPARAM lParam) override;
+
+    // The action commands 40158-40222; nothing until the actions half is built.
+    virtual void OnActionCommand(int command);
+    // Tells the schedule engine that places or periods changed.
+    virtual void ChangeInDB();
+    // The dialogs the page opens (tests replace them).
+    virtual int RunPeriodDialog(bool isNew);
+    virtual int RunPlaceDialog(bool isNew);
+
+private:
+    void FillProfileCombo();
+    void RebuildMenu();
+    void ClearSelectedPeriod();
+    // The shown place's periods in begin order.
+    std::vector<CStrPeriod> SortedPeriods() const;
+    // The row's period ID, or -1 (after the error) when the list has no marked row or it cannot be read.
+    bool MarkedPeriod(int& periodId);
+    CPropertySheetDialogOptions* Options() const;
+
+    std::mutex m_lock;
+    int m_modified = 0;
+    CStrPlace m_shownPlace;
+    CStrPeriod m_selectedPeriod;
+};

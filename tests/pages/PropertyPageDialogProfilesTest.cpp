@@ -1,0 +1,438 @@
+// Tests of the Places page in a real options sheet over a real volume: the 24-hour bar read from the
+// screen, the period and place lists after each command, the menu tree rebuilt on show, and when the
+// schedule engine is told.
+#include "pages/PropertyPageDialogProfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "DialogFixture.h"
+#include "data/DB.h"
+#include "data/TablePeriods.h"
+#include "data/TablePlaces.h"
+#include "foundation/Translator.h"
+#include "pages/PropertySheetDialogOptions.h"
+#include "platform/core/Format.h"
+#include "platform/core/VirtualClock.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/PopupMenu.h"
+#include "platform/ui/SoftKeyBar.h"
+#include "platform/ui/Windowing.h"
+#include "platform/ui/controls/ComboBoxControl.h"
+#include "platform/ui/controls/ListViewTypes.h"
+
+namespace {
+
+using namespace plat::ui;
+using Sheet = CPropertySheetDialogOptions;
+using Page = CPropertyPageDialogProfiles;
+
+std::wstring T(const wchar_t* key) {
+    return CTranslator::GetInstance()->GetText(key);
+}
+
+// Counts what the page tells the engine; the period and place dialogs are the test's.
+class CTestProfilesPage : public Page {
+public:
+    using Page::Page;
+    int engineTold = 0;
+    std::function<int(CStrPeriod& period, bool isNew)> periodDialog;
+    std::function<int(CStrPlace& place, bool isNew)> placeDialog;
+    void Reactivate() { OnSetActive(GetHWND(), 0, 0, 0); }
+    CStrPeriod* PeriodRecord() { return const_cast<CStrPeriod*>(&GetSelectedPeriod()); }
+
+protected:
+    void ChangeInDB() override { ++engineTold; }
+    int RunPeriodDialog(bool isNew) override {
+        return periodDialog ? periodDialog(*PeriodRecord(), isNew) : Page::RunPeriodDialog(isNew);
+    }
+    int RunPlaceDialog(bool isNew) override {
+        return placeDialog ? placeDialog(const_cast<CStrPlace&>(GetShownPlace()), isNew)
+                           : Page::RunPlaceDialog(isNew);
+    }
+};
+
+plat::SystemTime At(int hour, int minute) {
+    plat::SystemTime time;
+    time.hour = static_cast<std::uint16_t>(hour);
+    time.minute = static_cast<std::uint16_t>(minute);
+    return time;
+}
+
+class ProfilesPageTest : public DialogFixture {
+protected:
+    void SetUp() override {
+        DialogFixture::SetUp();
+        m_volume = DialogEnvironment::DeviceFolder() / "profiles-page-test.db";
+        std::filesystem::remove(m_volume);
+        m_db = std::make_unique<CDB>(m_volume);
+        m_db->OpenDB();
+        Sheet::InstallPage(Sheet::kPageProfiles, [](Sheet& sheet) -> std::unique_ptr<CPropertyPage> {
+            return std::make_unique<CTestProfilesPage>(&sheet);
+        });
+    }
+    void TearDown() override {
+        Sheet::ResetPages();
+        DialogFixture::TearDown();
+        m_db->CloseDB();
+        m_db.reset();
+        std::filesystem::remove(m_volume);
+    }
+
+    int AddPlace(const std::wstring& name) {
+        CStrPlace place(name, name + L" description", L"", CStrPlace::kNoId);
+        m_db->GetPlaces()->Insert(place);
+        return place.GetKey();
+    }
+    int AddPeriodRow(int place, const std::wstring& name, int h0, int m0, int h1, int m1) {
+        CStrPeriod period;
+        period.SetName(name);
+        period.SetIdPlace(place);
+        period.SetBegin(At(h0, m0));
+        period.SetEnd(At(h1, m1));
+        m_db->GetPeriods()->Insert(period);
+        return period.GetKey();
+    }
+    std::size_t PeriodCount(int place) {
+        std::vector<CStrPeriod> periods;
+        m_db->GetPeriods()->GetAllRecordsForPlace(periods, place);
+        return periods.size();
+    }
+
+    // Runs the sheet at the page showing the place (or none) and calls the step on the page; the sheet
+    // then closes through the left soft key.
+    void Run(int place, const std::function<void(CTestProfilesPage& page, HWND hwnd)>& step) {
+        Sheet sheet(nullptr);
+        CStrPlace shared;
+        if (place != CStrPlace::kNoId) {
+            shared.SetKey(place);
+            sheet.SetSelectedPlace(&shared);
+        }
+        script->On(T(L"OPTIONS"), [&](HWND) {
+            auto* page = static_cast<CTestProfilesPage*>(sheet.GetPage(Sheet::kPageProfiles));
+            TestDriver::RunUntilIdle();
+            s_page = page->GetHWND();
+            step(*page, page->GetHWND());
+            EXPECT_TRUE(TestDriver::SoftKey(0));
+        });
+        sheet.Open(Sheet::kPageProfiles);
+    }
+
+    // The command from the right soft key's menu, opening its sub-menu first.
+    void Choose(int command) {
+        const int top = (command >= Page::kAddPlace && command <= Page::kRemovePlace) ? 0 : 1;
+        script->OnAny([top](HWND) {
+            const PopupMenu* open = PopupMenu::Current();
+            ASSERT_TRUE(open);
+            RECT item;
+            ASSERT_TRUE(open->ItemRect(BarMenu(GetActivePage()), static_cast<UINT>(top), item));
+            TestDriver::Tap((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        });
+        script->OnAny(
+            [command](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(static_cast<UINT>(command))); });
+        EXPECT_TRUE(TestDriver::SoftKey(1));
+        TestDriver::RunUntilIdle();
+    }
+    static HWND GetActivePage() { return s_page; }
+    static HMENU BarMenu(HWND page) {
+        return MenuFromParam(static_cast<std::uintptr_t>(
+            SendMessage(SHFindMenuBar(page), SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(Page::kMenuButton))));
+    }
+    static inline HWND s_page{};
+    static HWND Periods(HWND page) { return GetDlgItem(page, Page::kPeriodList); }
+    static int Rows(HWND page, int id) {
+        return static_cast<int>(SendMessage(GetDlgItem(page, id), LVM_GETITEMCOUNT, 0, 0));
+    }
+    static RECT Bar(HWND page) {
+        RECT list;
+        GetWindowRect(Periods(page), list);
+        POINT a{list.left, list.top};
+        POINT b{list.right, list.bottom};
+        ScreenToClient(page, a);
+        ScreenToClient(page, b);
+        return RECT{a.x, b.y + Page::kBarGap, b.x, b.y + Page::kBarGap + Page::kBarHeight};
+    }
+    // The bar's colour at a time of day.
+    static COLORREF BarAt(HWND page, int hour, int minute) {
+        const RECT bar = Bar(page);
+        return TestDriver::ClientPixel(page, bar.left + Page::TimeToX(bar, hour, minute) + 1, bar.top + 3);
+    }
+
+    std::filesystem::path m_volume;
+    std::unique_ptr<CDB> m_db;
+};
+
+constexpr COLORREF kFirst = RGB(255, 150, 150);
+constexpr COLORREF kSecond = RGB(150, 255, 150);
+
+TEST(ProfilesPageTimeToX, TruncatesAtEachStep) {
+    struct Case {
+        int width, hour, minute, x;
+    };
+    for (const Case& c : {Case{240, 12, 30, 125}, Case{240, 0, 0, 0}, Case{240, 23, 59, 239},
+                          Case{100, 6, 30, 27}, Case{100, 24, 0, 100}}) {
+        EXPECT_EQ(Page::TimeToX(RECT{10, 0, 10 + c.width, 6}, c.hour, c.minute), c.x)
+            << c.width << " " << c.hour << ":" << c.minute;
+    }
+}
+
+TEST(ProfilesPageTemplates, OnePerOrientation) {
+    EXPECT_EQ(Page::GetDialogIdFor(0), 171);
+    EXPECT_EQ(Page::GetDialogIdFor(1), 172);
+    EXPECT_EQ(Page::GetDialogIdFor(2), 170);
+    EXPECT_EQ(Page::GetDialogIdFor(7), 170);
+}
+
+TEST_F(ProfilesPageTest, TheBarShowsEveryPeriodInItsColourAcrossMidnight) {
+    struct Sample {
+        int hour, minute;
+        COLORREF colour;
+    };
+    struct Case {
+        const wchar_t* name;
+        std::vector<std::array<int, 4>> periods;
+        std::vector<Sample> samples;
+    };
+    const Case cases[] = {
+        {L"whole day", {{0, 0, 0, 0}}, {{0, 10, kFirst}, {12, 0, kFirst}, {23, 40, kFirst}}},
+        {L"day and night",
+         {{8, 0, 18, 0}, {18, 0, 8, 0}},
+         {{9, 0, kFirst},
+          {17, 0, kFirst},
+          {19, 0, kSecond},
+          {23, 40, kSecond},
+          {0, 10, kSecond},
+          {7, 0, kSecond}}},
+        {L"one night", {{22, 0, 6, 0}}, {{0, 10, kFirst}, {5, 0, kFirst}, {23, 0, kFirst}}},
+        {L"seven periods",
+         {{0, 0, 1, 0},
+          {2, 0, 3, 0},
+          {4, 0, 5, 0},
+          {6, 0, 7, 0},
+          {8, 0, 9, 0},
+          {10, 0, 11, 0},
+          {12, 0, 13, 0}},
+         {{0, 20, kFirst}, {2, 20, kSecond}, {12, 20, kFirst}}},
+    };
+    for (const Case& c : cases) {
+        const int place = AddPlace(c.name);
+        std::vector<int> ids;
+        for (const auto& p : c.periods)
+            ids.push_back(AddPeriodRow(place, L"p", p[0], p[1], p[2], p[3]));
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            EXPECT_EQ(Rows(hwnd, Page::kPeriodList), static_cast<int>(c.periods.size())) << c.name;
+            for (const Sample& s : c.samples)
+                EXPECT_EQ(BarAt(hwnd, s.hour, s.minute), s.colour)
+                    << c.name << " " << s.hour << ":" << s.minute;
+            EXPECT_EQ(page.GetPeriodColor(ids.front()), kFirst) << c.name;
+        });
+    }
+}
+
+TEST_F(ProfilesPageTest, PlaceCommandsAndTheEmptyEntryLeaveNoPeriodSelected) {
+    const int work = AddPlace(L"Work");
+    const int office = AddPeriodRow(work, L"Office", 8, 0, 18, 0);
+    Run(work, [&](CTestProfilesPage& page, HWND hwnd) {
+        EXPECT_EQ(page.GetSelectedPeriod().GetKey(), office);
+        EXPECT_EQ(GetWindowText(GetDlgItem(hwnd, Page::kActionsCaption)),
+                  CTranslator::GetInstance()->FormatText(L"ACTIONS FO", L"Work", L"Office"));
+
+        // The empty first entry of the place list.
+        const HWND combo = GetDlgItem(hwnd, Page::kPlaceCombo);
+        SendMessage(combo, CB_SETCURSEL, 0, 0);
+        SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(Page::kPlaceCombo, CBN_SELCHANGE), 0);
+        EXPECT_EQ(Rows(hwnd, Page::kPeriodList), 0);
+        EXPECT_EQ(Rows(hwnd, Page::kActionList), 0);
+        EXPECT_EQ(page.GetSelectedPeriod().GetKey(), -1);
+        EXPECT_EQ(GetWindowText(GetDlgItem(hwnd, Page::kActionsCaption)), L"");
+        TestDriver::RunUntilIdle();
+        EXPECT_NE(BarAt(hwnd, 12, 0), kFirst) << "the bar follows the emptied list";
+        // Edit and delete still act on the place shown before.
+        EXPECT_EQ(page.GetShownPlace().GetKey(), work);
+        boxes.ExpectBox(plat::Format(T(L"CONFIRM DELETE PROFILE"), L"Work"), IDYES);
+        Choose(Page::kRemovePlace);
+        EXPECT_EQ(page.GetShownPlace().GetKey(), -1);
+        EXPECT_EQ(page.GetSelectedPeriod().GetKey(), -1);
+        EXPECT_EQ(Rows(hwnd, Page::kPeriodList), 0);
+        EXPECT_EQ(page.engineTold, 1);
+    });
+    CStrPlace gone;
+    gone.SetKey(work);
+    EXPECT_FALSE(m_db->GetPlaces()->FindAndFill(gone));
+    EXPECT_EQ(PeriodCount(work), 0u);
+}
+
+TEST_F(ProfilesPageTest, TheDefaultPlaceCannotBeDeleted) {
+    Run(CStrPlace::kDefaultPlaceId, [&](CTestProfilesPage& page, HWND) {
+        boxes.ExpectBox(T(L"REMOVE DEFAULT PROFILE NOT ALLOWED"), IDOK);
+        Choose(Page::kRemovePlace);
+        EXPECT_EQ(page.GetShownPlace().GetKey(), CStrPlace::kDefaultPlaceId);
+        EXPECT_EQ(page.engineTold, 0);
+    });
+    CStrPlace kept;
+    kept.SetKey(CStrPlace::kDefaultPlaceId);
+    EXPECT_TRUE(m_db->GetPlaces()->FindAndFill(kept));
+}
+
+TEST_F(ProfilesPageTest, RemovingTheLastPeriodLeavesNoneSelected) {
+    const int work = AddPlace(L"Work");
+    AddPeriodRow(work, L"Office", 8, 0, 18, 0);
+    Run(work, [&](CTestProfilesPage& page, HWND hwnd) {
+        boxes.ExpectBox(plat::Format(T(L"CONFIRM REMOVE TIME FRAME"), L"Office", L"Work"), IDYES);
+        Choose(Page::kRemovePeriod);
+        EXPECT_EQ(Rows(hwnd, Page::kPeriodList), 0);
+        EXPECT_EQ(page.GetSelectedPeriod().GetKey(), -1);
+        EXPECT_EQ(GetWindowText(GetDlgItem(hwnd, Page::kActionsCaption)), L"");
+        EXPECT_EQ(page.engineTold, 1);
+        // No row is left: editing asks for one.
+        boxes.ExpectBox(T(L"SELECT PERIOD"), IDOK);
+        Choose(Page::kEditPeriod);
+    });
+    EXPECT_EQ(PeriodCount(work), 0u);
+}
+
+TEST_F(ProfilesPageTest, AddingAPeriodRefillsTheListOnlyWhenTheDialogSaves) {
+    const int work = AddPlace(L"Work");
+    for (const int result : {2, 1}) {
+        Run(work, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.periodDialog = [&](CStrPeriod& period, bool isNew) {
+                EXPECT_TRUE(isNew);
+                EXPECT_EQ(period.GetIdPlace(), work);
+                if (result == 1) {
+                    CStrPeriod added;
+                    added.SetName(L"Office");
+                    added.SetIdPlace(period.GetIdPlace());
+                    added.SetBegin(At(8, 0));
+                    added.SetEnd(At(18, 0));
+                    m_db->GetPeriods()->Insert(added);
+                }
+                return result;
+            };
+            Choose(Page::kAddPeriod);
+            EXPECT_EQ(Rows(hwnd, Page::kPeriodList), result == 1 ? 1 : 0);
+            EXPECT_EQ(page.engineTold, result == 1 ? 1 : 0);
+            if (result == 1) {
+                EXPECT_EQ(TestDriver::ListRowText(Periods(hwnd), 0),
+                          (std::vector<std::wstring>{L"Office", L"08:00", L"18:00"}));
+                EXPECT_EQ(BarAt(hwnd, 12, 0), kFirst);
+            }
+        });
+    }
+}
+
+TEST_F(ProfilesPageTest, LeavingThePageTellsTheEngineOnlyAfterActionEdits) {
+    for (const bool modified : {false, true}) {
+        int told = -1;
+        Sheet sheet(nullptr);
+        script->On(T(L"OPTIONS"), [&](HWND) {
+            auto* page = static_cast<CTestProfilesPage*>(sheet.GetPage(Sheet::kPageProfiles));
+            if (modified)
+                page->SetModified();
+            EXPECT_TRUE(TestDriver::SoftKey(0));
+            told = page->engineTold;
+        });
+        sheet.Open(Sheet::kPageProfiles);
+        EXPECT_EQ(told, modified ? 1 : 0);
+    }
+}
+
+TEST_F(ProfilesPageTest, ANewPlaceIsShownAndSelectedInTheList) {
+    Run(CStrPlace::kNoId, [&](CTestProfilesPage& page, HWND hwnd) {
+        page.placeDialog = [&](CStrPlace& place, bool isNew) {
+            EXPECT_TRUE(isNew);
+            place = CStrPlace(L"Work", L"Office", L"", CStrPlace::kNoId);
+            m_db->GetPlaces()->Insert(place);
+            return 1;
+        };
+        Choose(Page::kAddPlace);
+        EXPECT_EQ(page.GetShownPlace().GetName(), L"Work");
+        const HWND combo = GetDlgItem(hwnd, Page::kPlaceCombo);
+        const LRESULT index = SendMessage(combo, CB_GETCURSEL, 0, 0);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(static_cast<int>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)),
+                  page.GetShownPlace().GetKey());
+    });
+}
+
+TEST_F(ProfilesPageTest, HoldingAPeriodOffersTheScheduleItemsForIt) {
+    auto clock = std::make_shared<plat::VirtualClock>();
+    plat::ScopedClock scoped(clock);
+    const int work = AddPlace(L"Work");
+    AddPeriodRow(work, L"Office", 8, 0, 18, 0);
+    const int night = AddPeriodRow(work, L"Night", 18, 0, 8, 0);
+    Run(work, [&](CTestProfilesPage& page, HWND hwnd) {
+        int edited = -1;
+        page.periodDialog = [&](CStrPeriod& period, bool isNew) {
+            EXPECT_FALSE(isNew);
+            edited = period.GetKey();
+            return 2;
+        };
+        script->OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(Page::kEditPeriod)); });
+        EXPECT_TRUE(TestDriver::HoldListCell(Periods(hwnd), 1, 0));
+        TestDriver::RunUntilIdle();
+        EXPECT_EQ(edited, night);
+        EXPECT_EQ(page.engineTold, 0) << "cancelled";
+    });
+}
+
+// The commands of a menu and its sub-menus by position, with their texts.
+void Collect(HMENU menu, std::vector<std::pair<std::wstring, int>>& out, std::vector<HMENU>& subs) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        const HMENU sub = GetSubMenu(menu, i);
+        out.emplace_back(GetMenuString(menu, static_cast<UINT>(i), MF_BYPOSITION),
+                         sub ? 0 : static_cast<int>(GetMenuItemID(menu, i)));
+        if (sub) {
+            subs.push_back(sub);
+            Collect(sub, out, subs);
+        }
+    }
+}
+
+TEST_F(ProfilesPageTest, TheMenuHoldsTheWholeTreeTranslatedAndKeepsItsSubMenus) {
+    Run(CStrPlace::kDefaultPlaceId, [&](CTestProfilesPage& page, HWND hwnd) {
+        const HWND bar = SHFindMenuBar(hwnd);
+        const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
+            SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(Page::kMenuButton))));
+        ASSERT_TRUE(menu);
+        std::vector<std::pair<std::wstring, int>> items;
+        std::vector<HMENU> subs;
+        Collect(menu, items, subs);
+        std::set<int> commands;
+        for (const auto& [text, id] : items) {
+            if (id != 0)
+                commands.insert(id);
+        }
+        std::set<int> expected;
+        for (int id = 40148; id <= 40150; ++id)
+            expected.insert(id);
+        for (int id = 40155; id <= 40222; ++id)
+            expected.insert(id);
+        expected.erase(40194);
+        expected.insert(40241);
+        EXPECT_EQ(commands, expected);
+        EXPECT_EQ(GetMenuString(menu, 0, MF_BYPOSITION), T(L"PAGE PROFILES"));
+        EXPECT_EQ(GetMenuString(menu, 1, MF_BYPOSITION), T(L"SCHEDULE"));
+        EXPECT_EQ(GetMenuString(GetSubMenu(menu, 1), 0, MF_BYPOSITION), T(L"MENU_ADD"));
+        EXPECT_EQ(GetMenuString(menu, 3, MF_BYPOSITION), T(L"MENU_HELP_TEXT"));
+        // Wi-Fi on leaving: the two ids apart from the rest.
+        const HMENU wifi = GetSubMenu(GetSubMenu(GetSubMenu(GetSubMenu(menu, 2), 1), 0), 1);
+        EXPECT_EQ(GetMenuItemID(wifi, 0), 40193u);
+        EXPECT_EQ(GetMenuItemID(wifi, 1), 40222u);
+        // Shown again, every sub-menu keeps its handle.
+        page.Reactivate();
+        std::vector<std::pair<std::wstring, int>> again;
+        std::vector<HMENU> subsAgain;
+        Collect(menu, again, subsAgain);
+        EXPECT_EQ(again, items);
+        EXPECT_EQ(subsAgain, subs);
+        EXPECT_EQ(subs.size(), 3u + 2u * (1u + 1u + 7u + 1u + 1u + 2u + 1u));
+    });
+}
+
+} // namespace
