@@ -16,6 +16,7 @@
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "managers/BTMgr.h"
+#include "pages/PropertySheetDialogOptions.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TrayIcon.h"
@@ -483,6 +484,9 @@ LRESULT CWindowMain::OnCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return OnCloseApp(hwnd);
     case kCommandExit:
         return OnExit(hwnd);
+    case kCommandOptions:
+        OpenOptionsSheet(CPropertySheetDialogOptions::kPageMain);
+        return 0;
     default:
         // Commands whose windows come later do nothing yet.
         return CBaseWindow::OnCommand(hwnd, message, wParam, lParam);
@@ -712,6 +716,26 @@ void CWindowMain::RefreshPlace() {
     }
     InvalidateRect(hwnd, nullptr, true);
     UpdateWindow(hwnd);
+}
+
+void CWindowMain::OpenOptionsSheet(int page) {
+    CPropertySheetDialogOptions sheet(this);
+    if (sheet.IsEmpty()) {
+        TraceLog(kTraceNormal, L"CWindowMain: the options sheet has no page yet");
+        return;
+    }
+    const HWND hwnd = GetHandle();
+    EnableWindow(hwnd, false);
+    sheet.Open(page);
+    EnableWindow(hwnd, true);
+    if (m_placeButton == nullptr)
+        return;
+    try {
+        m_placeButton->RefreshPlace();
+    } catch (const CBaseException& fault) {
+        TraceLog(kTraceError, L"CWindowMain: lugar sin refrescar: %s", fault.GetMessage());
+    }
+    SetFocus(m_placeButton->GetHWND());
 }
 
 void CWindowMain::UpdateNotificationsDebugInfo() {

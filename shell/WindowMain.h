@@ -55,6 +55,7 @@ public:
     static constexpr int kCommandHideButton = 111;
     static constexpr int kCommandRefreshButton = 112;
     static constexpr int kCommandExit = 1234;
+    static constexpr int kCommandOptions = 40002;
     static constexpr int kLocationSubmenuPosition = 1;
 
     // Pseudo manager ids of GetManagerStatus, and its answer for an id nobody has.
@@ -92,6 +93,10 @@ public:
     void StopListening();
     // Any thread, after a period change: repaints and focuses the place button, then the whole window.
     void RefreshPlace();
+    // GUI thread: the settings sheet at one of its named pages (CPropertySheetDialogOptions::kPageMain...),
+    // over the disabled main window; afterwards the place button shows the place anew and takes the focus.
+    // While no page of the sheet is built it only traces.
+    void OpenOptionsSheet(int page);
     // Stores "tray_icon" and adds or removes the notification-area icon; false when it could not be added.
     bool SetTrayIcon(bool on);
     // Any thread: recounts this program's pending timed notifications and redraws the debug line.

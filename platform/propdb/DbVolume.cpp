@@ -28,6 +28,7 @@ std::atomic<Handle> s_nextHandle{1};
 
 constexpr std::int64_t kApplicationId = 0x54565844; // marks our volume files
 constexpr std::int64_t kMaxAutoNumber = std::numeric_limits<std::int32_t>::max();
+constexpr int kBusyTimeoutMs = 5000; // how long a write waits for another connection
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS tvx_databases(
@@ -126,7 +127,8 @@ struct DbVolume::Impl {
     SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
     SqliteStatement readRow, insertRow, updateRow, deleteRow;
 
-    bool open(const std::filesystem::path& path);
+    // Read-only: the file must be a volume already, and nothing is ever written to it.
+    bool open(const std::filesystem::path& path, bool readOnly);
     void close();
     bool prepareAll();
     bool loadCatalogue();
@@ -164,15 +166,21 @@ bool DbVolume::Impl::execute(const char* sql) {
     return rc == SQLITE_OK || fail(errorOfSqlite(rc));
 }
 
-bool DbVolume::Impl::open(const std::filesystem::path& path) {
-    const int rc =
-        sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.c_str(), &connection, flags, nullptr);
     if (rc != SQLITE_OK) {
         close();
         return fail(errorOfSqlite(rc));
     }
     sqlite3_extended_result_codes(connection, 0);
-    if (!execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) {
+    // Another connection on the file (the device tool listing the places, say) holds its lock only for a
+    // moment: wait for it rather than fail the write.
+    if (const int busy = sqlite3_busy_timeout(connection, kBusyTimeoutMs); busy != SQLITE_OK) {
+        close();
+        return fail(errorOfSqlite(busy));
+    }
+    if (!readOnly && !execute("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;")) {
         close();
         return false;
     }
@@ -193,13 +201,13 @@ bool DbVolume::Impl::open(const std::filesystem::path& path) {
         return fail(errorOfSqlite(queryRc == SQLITE_OK ? SQLITE_NOTADB : queryRc));
     }
     // An SQLite file of some other program is not a volume: refuse it rather than write into it.
-    if (applicationId != kApplicationId && tableCount != 0) {
+    if (applicationId != kApplicationId && (tableCount != 0 || readOnly)) {
         close();
         return fail(kErrorBadFormat);
     }
     const std::string markVolume = "PRAGMA application_id=" + std::to_string(kApplicationId);
-    if (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
-        !execute("COMMIT")) {
+    if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
+                      !execute("COMMIT"))) {
         const std::uint32_t error = t_lastError;
         close();
         return fail(error);
@@ -722,7 +730,15 @@ bool DbVolume::mount(const std::filesystem::path& file) {
     if (m_impl->connection != nullptr) {
         return m_impl->file == file ? succeed() : fail(kErrorInvalidParameter);
     }
-    return m_impl->open(file);
+    return m_impl->open(file, false);
+}
+
+bool DbVolume::mountReadOnly(const std::filesystem::path& file) {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection != nullptr) {
+        return fail(kErrorInvalidParameter);
+    }
+    return m_impl->open(file, true);
 }
 
 bool DbVolume::unmount() {

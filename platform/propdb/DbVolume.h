@@ -21,6 +21,9 @@ public:
 
     // Opens the volume file, creating it when missing. Mounting the mounted file again succeeds.
     bool mount(const std::filesystem::path& file);
+    // Opens an existing volume file for reading only: every write fails, and a missing file or one that
+    // is no volume is refused. Mounting it again afterwards (mount) succeeds without writing.
+    bool mountReadOnly(const std::filesystem::path& file);
     // Closes every handle of the volume; later calls with them fail with kErrorInvalidHandle.
     bool unmount();
     // Every write outside a transaction is already durable when it returns; flush only checks that the

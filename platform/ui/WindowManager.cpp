@@ -745,8 +745,13 @@ void WindowManager::markTreeLocked(HWND hwnd, const RECT& surfaceRect, HWND targ
             record->queue->wake();
         }
     }
+    // The window paints its whole invalid part, one rectangle that may now span children the change
+    // itself missed (between two changed ones): they are painted over and must be painted again.
+    const RECT spread = record->invalid.empty()
+                            ? surfaceRect
+                            : unionRects(surfaceRect, OffsetRectBy(record->invalid, own.left, own.top));
     for (HWND child : record->children) {
-        markTreeLocked(child, surfaceRect, target, erase);
+        markTreeLocked(child, spread, target, erase);
     }
 }
 

@@ -53,12 +53,22 @@ const std::vector<ControlRow> kWeekDaysControls = {
     {1013, L"BUTTON"}, {1014, L"BUTTON"}, {1015, L"BUTTON"}, {1016, L"BUTTON"},
 };
 
+const std::vector<ControlRow> kPlaceControls = {
+    {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
+const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
+
 const std::vector<DialogRow> kDialogs = {
     {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
     {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
     {"period dialog", "square", 141, 156, 129, kPeriodControls},
     {"custom time dialog", "all", 143, 156, 129, kCustomTimeControls},
     {"week-days dialog", "all", 160, 156, 129, kWeekDaysControls},
+    {"place dialog", "portrait", 107, 156, 177, kPlaceControls},
+    {"place dialog", "landscape", 108, 210, 129, kPlaceControls},
+    {"place dialog", "square", 139, 156, 129, kPlaceControls},
+    {"place and icon choice", "portrait", 153, 156, 177, kChoiceControls},
+    {"place and icon choice", "landscape", 154, 210, 129, kChoiceControls},
+    {"place and icon choice", "square", 155, 156, 129, kChoiceControls},
 };
 
 struct ButtonRow {
@@ -79,6 +89,7 @@ const std::vector<BarRow> kBars = {
     {"dialogs that save", 157, {{2, L"Cancel", 0}, {40006, L"Menu", 157}}},
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
+    {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
 };
 
 struct MenuRow {
@@ -94,6 +105,7 @@ const std::vector<MenuRow> kMenus = {
                         40224, 40047, 40048, 40049, 40050, 40059, 40060, 9,     40241, 8}},
     {"dialogs that save", 157, {40043, 40241}},
     {"period dialog", 113, {40022}},
+    {"place dialog", 8, {40013}},
 };
 
 struct StringRow {

@@ -33,7 +33,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: tavrenolix-device places\n"
     "       tavrenolix-device places import FILE\n"
-    "Lists the places the program's volume holds, each with its cells, LACs, periods and their actions;\n"
+    "Lists the places the program's volume holds (id, name, description, image), each with its cells,\n"
+    "LACs, periods (id, name, times) and their actions; it changes nothing, and fails without a volume.\n"
     "import replaces them all with those of FILE, an XML data file as the program exports it. The file is\n"
     "checked whole first: a refused file changes nothing. Import is refused while the program runs.\n";
 
@@ -128,6 +129,7 @@ void PrintPlaces(std::ostream& out, CDB& db) {
         out << "place " << place.GetKey() << " " << Quoted(place.GetName());
         if (!place.GetDescription().empty())
             out << " (" << plat::WideToUtf8(place.GetDescription()) << ")";
+        out << "\n  image: " << (place.GetImage().empty() ? "none" : plat::WideToUtf8(place.GetImage()));
         out << "\n  cells:";
         PrintValues(out, cells, place.GetKey());
         out << "\n  LACs:";
@@ -136,7 +138,7 @@ void PrintPlaces(std::ostream& out, CDB& db) {
         const auto [begin, end] = periods.equal_range(place.GetKey());
         for (auto period = begin; period != end; ++period) {
             out << "  period " << Quoted(period->second.GetName()) << " " << Clock(period->second.GetBegin())
-                << "-" << Clock(period->second.GetEnd()) << "\n";
+                << "-" << Clock(period->second.GetEnd()) << " (id " << period->second.GetKey() << ")\n";
             const auto [first, last] = actions.equal_range(period->second.GetKey());
             for (auto action = first; action != last; ++action)
                 PrintAction(out, action->second);
@@ -150,15 +152,23 @@ std::filesystem::path VolumeFile() {
 
 int RunList(CommandContext& context) {
     const std::filesystem::path volume = VolumeFile();
-    // Listing creates nothing: a device the program never opened has no places yet.
-    if (!std::filesystem::exists(volume)) {
-        context.out << "No places yet: the program has not made its volume (" << volume.string() << ").\n";
-        return kExitOk;
+    // Listing creates nothing: a device the program never opened has no volume to list.
+    if (!std::filesystem::is_regular_file(volume))
+        return context.Fail("no volume: the program has not made " + volume.string() + " yet");
+    try {
+        CDB db(volume);
+        // Read only: the listing never writes to the volume the program may be using meanwhile (a volume
+        // that lacks a table is refused rather than completed).
+        if (!db.GetVolume().mountReadOnly(volume))
+            return context.Fail("cannot read " + volume.string() + ": error " +
+                                std::to_string(plat::db::DbVolume::lastError()));
+        db.OpenDB();
+        PrintPlaces(context.out, db);
+        db.CloseDB();
+    } catch (const CBaseException& unreadable) {
+        return context.Fail("cannot read " + volume.string() + ": " +
+                            plat::WideToUtf8(unreadable.GetMessage()));
     }
-    CDB db(volume);
-    db.OpenDB();
-    PrintPlaces(context.out, db);
-    db.CloseDB();
     return kExitOk;
 }
 

@@ -398,7 +398,7 @@ void AddPlaceButton(XmlNode root, const Layout& layout) {
     AddImage(button, L"place", L"place_unknown.png", Box{kNone, kNone, layout.placeIcon, layout.placeIcon},
              ThemeIcons::kFace);
     const int inset = 3 * layout.scale;
-    AddImage(button, L"background", L"place_background.png",
+    AddImage(button, L"background", L"placebutton_background.png",
              Box{inset, inset, layout.place.cx - 2 * inset, layout.place.cy - 2 * inset}, ThemeIcons::kWhite);
     // Location numbers left of the icon, mode and lock right of it, as two lines each.
     const int gap = 3 * layout.scale;

@@ -437,7 +437,7 @@ std::vector<ThemeIcons::Picture> ThemeIcons::Pictures() {
             c.fillGradient(Shape::RoundRect(0, 0, 240, 320, 0), kWhite, Colour{204, 218, 238}, 40, 320);
         }});
     pictures.push_back(
-        Picture{L"place_background.png", 174, 50, kWhite, [](IconCanvas& c) {
+        Picture{L"placebutton_background.png", 174, 50, kWhite, [](IconCanvas& c) {
                     c.fillGradient(Shape::RoundRect(0, 0, 174, 50, 0), kWhite, Colour{232, 239, 248}, 0, 50);
                 }});
     return pictures;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace plat::db {
 namespace {
@@ -412,6 +414,62 @@ TEST_F(DbVolumeTest, MountRefusesFilesThatAreNotVolumes) {
     EXPECT_FALSE(m_volume.mount(m_folder / "missing" / "tavren.db"));
     EXPECT_EQ(DbVolume::lastError(), kErrorPathNotFound);
     EXPECT_FALSE(m_volume.isMounted());
+}
+
+// A second connection on the file (the device tool reading) holds its lock a moment: the write waits
+// for it instead of failing.
+TEST_F(DbVolumeTest, AWriteWaitsForAnotherConnectionsLock) {
+    const Handle handle = create(keySpec());
+    DbVolume other;
+    ASSERT_TRUE(other.mount(file()));
+    ASSERT_TRUE(other.beginTransaction());
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        other.commitTransaction();
+    });
+
+    const Oid written =
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 1), PropValue::ofInt(kPlace, 2)});
+
+    release.join();
+    EXPECT_NE(written, 0u) << DbVolume::lastError();
+    EXPECT_EQ(keysInOrder(handle, kKind), std::vector<std::int32_t>{1});
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A reader's mount (the device tool's listing) reads the rows and never changes a byte of the file.
+TEST_F(DbVolumeTest, AReadOnlyMountReadsAndNeverWrites) {
+    const Handle written = create(keySpec());
+    ASSERT_NE(m_volume.writeProps(written, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}), 0u);
+    ASSERT_TRUE(m_volume.unmount());
+    const std::string before = FileBytes(file());
+
+    DbVolume reader;
+    ASSERT_TRUE(reader.mountReadOnly(file())) << DbVolume::lastError();
+    EXPECT_TRUE(reader.mount(file())) << "mounting the mounted file again is harmless";
+    const Handle handle = reader.openDatabase(L"cells", 0);
+    ASSERT_NE(handle, 0u);
+    ASSERT_NE(reader.seekToIndex(handle, 0), 0u);
+    const auto values = reader.readProps(handle, {kKind});
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->front().intValue, 7);
+    EXPECT_EQ(reader.writeProps(handle, 0, {PropValue::ofInt(kKind, 8), PropValue::ofInt(kPlace, 1)}), 0u);
+    EXPECT_FALSE(reader.createDatabase(autoSpec()));
+    ASSERT_TRUE(reader.unmount());
+
+    EXPECT_EQ(FileBytes(file()), before);
+    ASSERT_TRUE(m_volume.mount(file()));
+}
+
+TEST_F(DbVolumeTest, AReadOnlyMountRefusesAMissingFileAndMakesNone) {
+    const std::filesystem::path missing = m_folder / "missing.db";
+    DbVolume reader;
+    EXPECT_FALSE(reader.mountReadOnly(missing));
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace

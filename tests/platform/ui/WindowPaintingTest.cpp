@@ -120,6 +120,28 @@ TEST_F(WindowPaintingTest, ChildIsClippedToItsParentAndPaintedAfterIt) {
     EXPECT_EQ(TestDriver::ClientPixel(top, 150, 150), kRed); // the child's part outside the panel
 }
 
+// Two changes above and below a child make the parent repaint one rectangle over all three: the child in
+// between is painted over by the parent and must be painted again (a label between two edits that swap
+// the focus).
+TEST_F(WindowPaintingTest, AChildInsideTheParentsJoinedInvalidPartIsPaintedAgain) {
+    recorder.on(WM_PAINT, [](HWND hwnd, UINT, WPARAM, LPARAM) {
+        return fillWith(GetParent(hwnd) ? kBlue : kRed)(hwnd, WM_PAINT, 0, 0);
+    });
+    const HWND top = recorder.topLevel();
+    const HWND above = recorder.child(top, RECT{10, 10, 100, 30});
+    const HWND between = recorder.child(top, RECT{10, 40, 100, 60});
+    const HWND below = recorder.child(top, RECT{10, 70, 100, 90});
+    TestDriver::RunUntilIdle();
+    recorder.clear();
+
+    InvalidateRect(above, nullptr, true);
+    InvalidateRect(below, nullptr, true);
+    TestDriver::RunUntilIdle();
+
+    EXPECT_EQ(recorder.count(WM_PAINT, between), 1);
+    EXPECT_EQ(TestDriver::ClientPixel(between, 5, 5), kBlue);
+}
+
 TEST_F(WindowPaintingTest, ChildDcReadsBackWhatIsBeneath) {
     recorder.on(WM_PAINT, fillWith(kRed));
     const HWND top = recorder.topLevel();

@@ -2,9 +2,11 @@
 // the import refuses, a path that is no readable file and a running program change nothing.
 #include "DeviceToolTestSupport.h"
 
+#include "platform/core/Paths.h"
 #include "platform/instance/SingleInstance.h"
 
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -28,8 +30,6 @@ protected:
 };
 
 TEST_F(PlacesCommandsTest, ImportsTheExampleAndListsItsPlaces) {
-    EXPECT_NE(listing().find("No places yet"), std::string::npos);
-
     ToolResult imported = run({"places", "import", kExample.string()});
     ASSERT_EQ(imported.code, 0) << imported.err;
 
@@ -38,6 +38,37 @@ TEST_F(PlacesCommandsTest, ImportsTheExampleAndListsItsPlaces) {
          {"place 1 \"Home\"", "LACs: 2100", "place 2 \"Work\"", "LACs: 3100", "period \"Day\" 07:00-22:00",
           "period \"Night\" 22:00-07:00", "start Wi-Fi: 1, every day", "start Bluetooth: 1, every day"})
         EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
+TEST_F(PlacesCommandsTest, ListsEachPlacesImageAndEachPeriodsId) {
+    ASSERT_EQ(run({"places", "import", kExample.string()}).code, 0);
+    const std::string out = listing();
+    for (const char* expected :
+         {"place 1 \"Home\" (At home)\n  image: place_home.png\n",
+          "place 2 \"Work\" (At the office)\n  image: place_work.png\n",
+          "  period \"Day\" 07:00-22:00 (id 0)\n", "  period \"Night\" 18:00-08:00 (id 3)\n"})
+        EXPECT_NE(out.find(expected), std::string::npos) << expected << "\n" << out;
+}
+
+TEST_F(PlacesCommandsTest, ListingChangesNothingInTheVolume) {
+    ASSERT_EQ(run({"places", "import", kExample.string()}).code, 0);
+    const std::filesystem::path volume = plat::ProgramFolder() / "tavren.db";
+    const auto bytes = [&volume] {
+        std::ifstream in(volume, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    ASSERT_FALSE(before.empty());
+    listing();
+    EXPECT_EQ(bytes(), before);
+}
+
+TEST_F(PlacesCommandsTest, WithoutAVolumeTheListFailsAndMakesNone) {
+    ToolResult result = run({"places"});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_NE(result.err.find("no volume"), std::string::npos) << result.err;
+    EXPECT_TRUE(result.out.empty()) << result.out;
+    ASSERT_EQ(run({"places"}).code, 1) << "the first listing made a volume";
 }
 
 TEST_F(PlacesCommandsTest, ImportReplacesWhatTheVolumeHeld) {
