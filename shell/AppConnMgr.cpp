@@ -6,6 +6,7 @@
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
+#include "pages/PropertyPageDialogMain.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -62,6 +63,7 @@ CAppConnMgr::~CAppConnMgr() {
 bool CAppConnMgr::InitGUI() {
     AppHooks::SetWaitCursor(true);
     m_db.OpenDB();
+    CPropertyPageDialogMain::Install();
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();
     m_messageMgr.Initialize();
