@@ -22,11 +22,20 @@ struct PageRow {
     const char* page;
     fs::path file; // relative to the source tree
     int templateId;
+    // The screens the page opens on: a page's portrait template is never shown on a landscape screen.
+    const char* shape = "any"; // "portrait", "landscape", "square" or "any"
 };
+
+const char* shapeOf(int width, int height) {
+    return width < height ? "portrait" : width > height ? "landscape" : "square";
+}
 
 const std::vector<PageRow> kPages = {
     {"uidemo list page", "tools/uidemo/resources/sheet_pages.xml", 800},
     {"uidemo controls page", "tools/uidemo/resources/sheet_pages.xml", 801},
+    {"main page", "resources/main_page.xml", 166, "portrait"},
+    {"main page", "resources/main_page.xml", 168, "landscape"},
+    {"main page", "resources/main_page.xml", 169, "square"},
 };
 
 std::optional<DialogTemplate> readTemplate(const fs::path& file, int id) {
@@ -60,6 +69,10 @@ TEST(PageTemplateCheckTest, EveryPageControlEndsAboveTheTabStrip) {
         const int pageBottom = work.height() - stripHeight();
         const DialogBase base = DialogBaseFor(width, height);
         for (const PageRow& row : kPages) {
+            if (std::string_view(row.shape) != "any" &&
+                std::string_view(row.shape) != shapeOf(width, height)) {
+                continue;
+            }
             const auto page = readTemplate(row.file, row.templateId);
             ASSERT_TRUE(page) << row.page;
             for (const DialogItemTemplate& item : page->items) {

@@ -57,6 +57,13 @@ const std::vector<ControlRow> kPlaceControls = {
     {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
 const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
 
+std::vector<ControlRow> mainPageControls(int placesGroup) {
+    return {{1013, L"BUTTON"},   {1068, L"BUTTON"}, {1069, L"BUTTON"},        {1092, L"STATIC"},
+            {1071, L"EDIT"},     {1010, L"EDIT"},   {placesGroup, L"BUTTON"}, {1093, L"STATIC"},
+            {1072, L"COMBOBOX"}, {1002, L"STATIC"}, {1076, L"STATIC"},        {1064, L"SysListView32"},
+            {1057, L"BUTTON"}};
+}
+
 const std::vector<DialogRow> kDialogs = {
     {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
     {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
@@ -69,6 +76,9 @@ const std::vector<DialogRow> kDialogs = {
     {"place and icon choice", "portrait", 153, 156, 177, kChoiceControls},
     {"place and icon choice", "landscape", 154, 210, 129, kChoiceControls},
     {"place and icon choice", "square", 155, 156, 129, kChoiceControls},
+    {"main page", "portrait", 166, 156, 177, mainPageControls(1080)},
+    {"main page", "landscape", 168, 210, 129, mainPageControls(1081)},
+    {"main page", "square", 169, 156, 129, mainPageControls(1080)},
 };
 
 struct ButtonRow {
@@ -90,6 +100,7 @@ const std::vector<BarRow> kBars = {
     {"choice dialogs", 155, {{2, L"Cancel", 0}, {40009, L" ", 0}}},
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
     {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
+    {"main page", 167, {{101, L"Cancel", 0}, {40006, L"Menu", 167}}},
 };
 
 struct MenuRow {
@@ -106,6 +117,8 @@ const std::vector<MenuRow> kMenus = {
     {"dialogs that save", 157, {40043, 40241}},
     {"period dialog", 113, {40022}},
     {"place dialog", 8, {40013}},
+    {"main page", 167, {40140, 40141, 40241}},
+    {"main page hold", 168, {40142}},
 };
 
 struct StringRow {
