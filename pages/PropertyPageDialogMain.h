@@ -91,6 +91,7 @@ protected:
     // Seams of the tests: the engine's re-evaluation and the hold menu's tracking.
     virtual void ChangeInDB();
     virtual plat::ui::UINT TrackHoldMenu(plat::ui::HMENU menu, int x, int y);
+    std::recursive_mutex& PageLock() { return m_lock; }
 
 private:
     void FillProfileCombo();
