@@ -175,6 +175,7 @@ void WorkerThread::Stop() {
     }
     switch (m_stopMode) {
     case kStopDrain:
+        m_drainEvent.Set();
         // Bounded like mode 1, so that a command that never ends cannot hang the shutdown.
         if (m_idleEvent.Wait(kStopWaitMs) != plat::WaitResult::Signaled)
             TraceLog(kTraceWarning, L"WorkerThread: la cola no se vacio a tiempo");
@@ -338,7 +339,12 @@ void WorkerThread::RunCommand(QueuedCommand& taken) {
     }
     TraceLog(kTraceDetail, L"Comando %d ejecutado en %d ms", taken.command,
              static_cast<int>(plat::Clock::Get().MonotonicMs() - startMs));
-    plat::Clock::Get().Sleep(kPauseAfterCommandMs);
+    Pause();
+}
+
+void WorkerThread::Pause() {
+    plat::Event* const cut[] = {&m_stopEvent, &m_drainEvent};
+    plat::WaitAny(cut, kPauseAfterCommandMs);
 }
 
 void WorkerThread::RunTimeoutHandler(const std::shared_ptr<CommandBlock>& timedOut) {

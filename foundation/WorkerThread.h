@@ -27,7 +27,8 @@ public:
     static constexpr unsigned kMsgPendingTotal = 1124;
     static constexpr unsigned kMsgExecutedTotal = 1125;
     static constexpr unsigned kMsgWorkerCount = 1126;
-    // Pause after every command run, so that a manager's device calls are spaced out.
+    // Pause after every command run, so that a manager's device calls are spaced out. Stopping cuts it:
+    // the commands a draining stop still runs follow one another at once.
     static constexpr uint32_t kPauseAfterCommandMs = 100;
     static constexpr uint32_t kPostWaitMs = 1000;
     static constexpr uint32_t kTimeoutHandlerWaitMs = 10'000;
@@ -49,10 +50,10 @@ public:
     // PostCommand unless a command with this number is already queued.
     void PostCommandUnique(int command, uint32_t timeoutMs, Param parameter = {});
     bool HasCommand(int command) const;
-    // Ends the worker according to its stop mode: 0 runs the queue first, 1 only the current command,
-    // any other mode leaves the thread running. Each wait is bounded by kStopWaitMs; a command that
-    // overruns it is abandoned (its waits cut), and then waited for until it has left the object, which
-    // may be destroyed as soon as Stop returns.
+    // Ends the worker according to its stop mode: 0 runs the queue first (without the pauses), 1 only
+    // the current command, any other mode leaves the thread running. Each wait is bounded by kStopWaitMs; a
+    // command that overruns it is abandoned (its waits cut), and then waited for until it has left the
+    // object, which may be destroyed as soon as Stop returns.
     void Stop();
     void SetStop(int value);
 
@@ -93,6 +94,8 @@ private:
     // Step of the loop: takes the front command, or nothing when the queue was empty.
     bool TakeFront(QueuedCommand& taken);
     void RunCommand(QueuedCommand& taken);
+    // The pause after a command, cut short once the worker is being stopped.
+    void Pause();
     void RunTimeoutHandler(const std::shared_ptr<CommandBlock>& block);
     // Runs body on a thread of its own and waits for it at most waitMs; false when it was abandoned.
     bool RunAndWait(const std::shared_ptr<CommandBlock>& block, uint32_t waitMs, bool timeoutHandler);
@@ -108,6 +111,7 @@ private:
     plat::Event m_idleEvent{true, true};     // set while the queue is empty
     plat::Event m_stopEvent{true, false};
     plat::Event m_abortEvent{true, false}; // set to abandon the current command and end the thread
+    plat::Event m_drainEvent{true, false}; // set once a draining stop began
     mutable std::mutex m_stopLock;
     mutable std::mutex m_queueLock;
     plat::TimedMutex m_postLock;

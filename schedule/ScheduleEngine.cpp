@@ -10,6 +10,7 @@
 #include "data/DB.h"
 #include "data/StrCell.h"
 #include "data/StrLocation.h"
+#include "data/TableActions.h"
 #include "data/TableCell.h"
 #include "data/TableLocation.h"
 #include "data/TablePeriods.h"
@@ -89,6 +90,8 @@ CScheduleEngine::~CScheduleEngine() {
         if (CMgr* phone = CMgr::GetMgr(CMgr::kIdPhone))
             phone->RemoveStatusListener(this);
     Stop();
+    if (m_warmThread.IsStarted())
+        m_warmThread.Join();
     CScheduleEngine* self = this;
     s_instance.compare_exchange_strong(self, nullptr);
 }
@@ -186,6 +189,21 @@ void CScheduleEngine::PostPeriodCommand(int command, int periodId) {
     if (periodId == CStrPeriod::kNoId)
         return;
     PostCommand(command, plat::kInfinite, periodId);
+    ReadActionsAhead();
+}
+
+void CScheduleEngine::ReadActionsAhead() {
+    if (m_warmStarted.exchange(true))
+        return;
+    m_warmThread.Start([] {
+        try {
+            if (CDB* db = CDB::GetInstance())
+                db->GetActions()->EnsureCache();
+        } catch (...) {
+            // The period command reads the table again and reports what fails.
+            TraceLog(kTraceWarning, L"CScheduleEngine: the actions could not be read ahead");
+        }
+    });
 }
 
 void CScheduleEngine::EndCurrentPeriod() {

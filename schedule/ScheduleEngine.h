@@ -3,6 +3,7 @@
 // (receiver 7), keeps the place lock (receiver 8 ends a timed one) and stores periods without overlaps.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "foundation/INotify.h"
 #include "foundation/IStatusListener.h"
 #include "foundation/WorkerThread.h"
+#include "platform/core/Thread.h"
 #include "platform/notify/UserNotificationInfo.h"
 
 class CPeriodActions;
@@ -85,6 +87,9 @@ public:
 
     // The Id of the place's first period (in the table's order) whose range holds hour:minute, or -1.
     int FindPeriodAt(int hour, int minute, int placeId, bool inclusiveStart);
+    // Reads the actions table on a thread of its own, once per engine: called when the first period command
+    // is posted, so that the command, which runs after the worker's pause, finds the table read.
+    void ReadActionsAhead();
     bool GetPeriodForNow(CStrPeriod& out, int placeId);
     bool FindNextPeriod(CStrPeriod& out, int placeId);
     // The period in effect for the stored key's place; false when no place claims the key.
@@ -146,4 +151,6 @@ private:
     std::unique_ptr<CPeriodActions> m_actions;
     bool m_listeningLocation = false;
     bool m_listeningPhone = false;
+    std::atomic<bool> m_warmStarted{false};
+    plat::Thread m_warmThread; // joined by the destructor
 };

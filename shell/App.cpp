@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "dialogs/ValueDialogSlots.h"
 #include "foundation/AppHooks.h"
 #include "foundation/BaseException.h"
 #include "foundation/EventLogMgr.h"
@@ -63,6 +64,7 @@ CApp::CApp() {
         s_mainWindow = nullptr;
     }
     InstallHooks();
+    CValueDialogSlots::InstallAll();
     // The first translation builds the translator and this entry the event log with its worker.
     CEventLogMgr::AddEvent(CMgr::kCategoryStart, kSeverityInfo, T(kStartingResume), T(kStartingDescription));
 }

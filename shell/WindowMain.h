@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,19 @@ public:
     static constexpr int kCommandRefreshButton = 112;
     static constexpr int kCommandExit = 1234;
     static constexpr int kCommandOptions = 40002;
+    // The device buttons (the place button's is its own class's) and the location sub-menu.
+    static constexpr int kCommandBluetooth = 103;
+    static constexpr int kCommandRinger = 104;
+    static constexpr int kCommandWifi = 105;
+    static constexpr int kCommandPhone = 107;
+    static constexpr int kCommandConnections = 108;
+    static constexpr int kCommandBand = 110;
+    static constexpr int kCommandNewPlace = 40229;
+    static constexpr int kCommandAssignPlace = 40231;
+    static constexpr int kCommandSchedulePlace = 40232;
+    static constexpr int kCommandPlaceActions = 40233;
+    static constexpr int kCommandLock = 40235;
+    static constexpr int kCommandUnlock = 40237;
     static constexpr int kLocationSubmenuPosition = 1;
 
     // Pseudo manager ids of GetManagerStatus, and its answer for an id nobody has.
@@ -193,7 +207,36 @@ protected:
     // A yes-or-no question to the user; the answer as the box gives it (6 for Yes).
     virtual int AskQuestion(const std::wstring& text);
 
+    // The device buttons' pop-ups and the place commands (WindowMainPopups.cpp). The control is the
+    // tapped button, focused again afterwards. Each returns 0.
+    virtual plat::ui::LRESULT OnBluetoothButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnSpeakerButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnWifiButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnPlaceButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnPhoneButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnConnectionsButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnBandButton(plat::ui::HWND control);
+    virtual plat::ui::LRESULT OnPlaces();
+    virtual plat::ui::LRESULT OnScheduleProfile();
+    virtual plat::ui::LRESULT OnActionsProfile();
+    virtual plat::ui::LRESULT OnNewProfile();
+    virtual plat::ui::LRESULT OnAssignProfile();
+    virtual plat::ui::LRESULT OnLockProfile();
+    virtual plat::ui::LRESULT OnUnlockProfile();
+
 private:
+    struct PopupOption;
+    // The option pop-up over the disabled window: its result, the cancel id when it could not be made.
+    int RunOptionPopup(const std::vector<PopupOption>& options, plat::ui::HWND control);
+    // The time-limit pop-up: no value when cancelled, 0 for no limit, else minutes.
+    std::optional<int> RunTimeLimit(plat::ui::HWND control);
+    // The device's button (its images and skin id) by command id; null when not made.
+    CButtonOwnDrawImage* FindButton(int commandId) const;
+    // Starts a settings program; a failure is shown with errorKey and the code.
+    void StartSettingsProgram(const wchar_t* program, const wchar_t* arguments, const wchar_t* errorKey);
+    // The location key now, and "NO LOCATION" shown when it is 0.
+    bool HasLocationToBind(int& key);
+    void RefreshPlaceButton();
     void CreateButtons();
     void StopButtonListening();
     bool AddTrayIcon();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <system_error>
 
@@ -62,6 +63,27 @@ void ScaleGeometry(plat::xml::XmlNode element, int factor) {
     for (const plat::xml::XmlNode& child : element.childElements()) {
         ScaleGeometry(child, factor);
     }
+}
+
+// The last skin file parsed, as the readers share it: the main window's own reader and the process-wide one
+// read the same file, and a change of screen that keeps the class loads it again.
+struct ParsedSkin {
+    std::filesystem::path path;
+    std::filesystem::file_time_type modified;
+    std::uintmax_t size = 0;
+    int scale = 1;
+    int orientation = 0; // the element the scale was applied to
+    std::shared_ptr<const plat::xml::XmlDocument> document;
+};
+
+std::mutex& ParsedSkinLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+ParsedSkin& LastParsedSkin() { // guarded by ParsedSkinLock()
+    static auto* parsed = new ParsedSkin;
+    return *parsed;
 }
 
 } // namespace
@@ -176,15 +198,32 @@ void CSkinXML::Load() {
         EndWithBox(kErrorLocatingSkin, phonePath);
     }
     try {
-        plat::xml::XmlDocument document;
-        const plat::xml::XmlParseResult result = document.load(hostPath);
-        if (!result || document.documentElement().isNull()) {
+        const std::filesystem::file_time_type modified = std::filesystem::last_write_time(hostPath, error);
+        const std::uintmax_t size = error ? 0 : std::filesystem::file_size(hostPath, error);
+        if (!error) {
+            std::lock_guard lock(ParsedSkinLock());
+            const ParsedSkin& parsed = LastParsedSkin();
+            if (parsed.document && parsed.path == hostPath && parsed.modified == modified &&
+                parsed.size == size && parsed.scale == m_scale && parsed.orientation == m_orientation) {
+                m_document = parsed.document;
+                return;
+            }
+        }
+        // Parsed outside the lock: the box of a broken file runs a message loop.
+        auto document = std::make_shared<plat::xml::XmlDocument>();
+        const plat::xml::XmlParseResult result = document->load(hostPath);
+        if (!result || document->documentElement().isNull()) {
             TraceLog(kTraceError, L"CSkinXML::Load: %s: %s", phonePath, result.message());
             EndWithBox(kErrorReadingSkin, phonePath);
         }
-        m_document = std::move(document);
+        m_document = document;
         if (m_scale > 1) {
             ScaleGeometry(GetRootElement(), m_scale);
+        }
+        if (!error) {
+            std::lock_guard lock(ParsedSkinLock());
+            LastParsedSkin() =
+                ParsedSkin{hostPath, modified, size, m_scale, m_orientation, std::move(document)};
         }
     } catch (const std::exception& fault) {
         TraceLog(kTraceError, L"CSkinXML::Load: %s: %s", phonePath, plat::Utf8ToWide(fault.what()));
@@ -201,7 +240,7 @@ void CSkinXML::GetRootPath(std::wstring& text) const {
 plat::xml::XmlNode CSkinXML::GetRootElement() {
     std::wstring rootPath;
     GetRootPath(rootPath);
-    return m_document.selectSingleNode(rootPath);
+    return m_document ? m_document->selectSingleNode(rootPath) : plat::xml::XmlNode();
 }
 
 plat::xml::XmlNode CSkinXML::GetButtonElement(const std::wstring& configId) {

@@ -2,6 +2,7 @@
 // of one button or bar, and the readers that turn its standard child elements into skin values.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,8 @@ public:
     CSkinXML& operator=(const CSkinXML&) = delete;
     virtual ~CSkinXML();
 
+    // Reads the skin file of the current theme and screen class; a file parsed before and unchanged since
+    // is not read again.
     virtual void Load();
     // Sets the resolution class and orientation from the screen size; the document stays as it is.
     virtual void DetectScreen();
@@ -86,7 +89,9 @@ private:
     std::wstring SkinFilePhonePath();
     [[noreturn]] static void EndWithBox(const std::wstring& key, const std::wstring& path);
 
-    plat::xml::XmlDocument m_document;
+    // Shared with every other reader of the same file: loading a file unchanged since it was last parsed
+    // (by this reader or another) takes that document.
+    std::shared_ptr<const plat::xml::XmlDocument> m_document;
     int m_resolution = kResolutionQvga;
     int m_orientation = kOrientationPortrait;
     int m_scale = 1;

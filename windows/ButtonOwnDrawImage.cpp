@@ -354,7 +354,8 @@ void CButtonOwnDrawImage::DrawTopText() {
     const std::wstring text = status.empty() ? m_caption : m_caption + L" - " + status;
     CBaseWindow* owner = SkinOwner();
     const HWND parent = m_parent != nullptr ? m_parent->GetHWND() : HWND{};
-    UpdateWindow(parent);
+    // No repaint of the parent first (that would run its whole paint nested inside ours): the text fills
+    // its own box, and the parent's next paint draws the same text from SetTopText.
     const HDC dc = GetDC(parent);
     if (!dc) {
         TraceLog(kTraceWarning, L"CButtonOwnDrawImage::DrawTopText: no parent context");

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -25,6 +26,17 @@ struct SoundFileInfo {
     SoundType type = SoundType::File;
     std::wstring displayName;
 };
+
+// Where the phone keeps ring tones; a list may take from several (the flags add up).
+constexpr unsigned kSoundLocationUserData = 0x2; // "\My Documents\My Ringtones"
+constexpr unsigned kSoundLocationRom = 0x4;      // "\Windows\Rings"
+constexpr const wchar_t* kUserRingTonesFolder = L"\\My Documents\\My Ringtones";
+constexpr const wchar_t* kRomRingTonesFolder = L"\\Windows\\Rings";
+
+// The sound files the phone offers for an event: user data first, then ROM, each folder in name order,
+// read afresh on every call. Paths are phone paths; the display name is the file name without its
+// extension. A missing folder adds nothing.
+std::vector<SoundFileInfo> SndGetSoundFileList(SoundEvent event, unsigned locations);
 
 // Sets the sound of an event; false for a path too long, an unknown type or a store failure. The ring
 // tone takes a file; the overall setting takes its type only (suppressUi: the shell shows nothing).

@@ -1,6 +1,6 @@
 // The launcher's loop. A notification is removed before its program starts, so of two launchers (or a
-// launcher and a program clearing it) only one acts on it; the store is re-read every few hundred
-// milliseconds so that a notification added meanwhile, earlier than the one awaited, is not missed.
+// launcher and a program clearing it) only one acts on it; the store is read again whenever another process
+// changed it, so that a notification added meanwhile, earlier than the one awaited, is not missed.
 #include "platform/notify/NotificationLauncher.h"
 
 #include "platform/core/Clock.h"
@@ -10,9 +10,6 @@
 namespace plat {
 
 namespace {
-
-// How often the store is looked at again while waiting: a few times a second.
-constexpr std::int64_t kRecheckMs = 250;
 
 std::int64_t nowTicks() {
     return SystemTimeToTicks(Clock::Get().LocalTime()).value_or(0);
@@ -46,6 +43,17 @@ std::optional<std::int64_t> NotificationLauncher::FireDue() {
 bool NotificationLauncher::Run() {
     if (!m_lock.TryAcquire())
         return false;
+    const auto subscription = m_store.Subscribe([this] { m_changed.Set(); });
+    m_noticed = subscription.has_value();
+    const bool done = Loop();
+    if (subscription)
+        m_store.Unsubscribe(*subscription);
+    if (!done)
+        m_lock.Release();
+    return true;
+}
+
+bool NotificationLauncher::Loop() {
     while (!m_stopRequested.load() && m_lock.StillGuardsFile()) {
         const bool watching = Watching();
         auto next = FireDue();
@@ -54,26 +62,29 @@ bool NotificationLauncher::Run() {
                 return true;
             continue;
         }
-        SleepUntilDue(next.value_or(nowTicks() + kRecheckMs * kTicksPerMillisecond));
+        SleepUntilDue(next.value_or(nowTicks() + LongestSleepMs() * kTicksPerMillisecond));
     }
-    m_lock.Release();
-    return true;
+    return false;
 }
 
 void NotificationLauncher::Stop() {
     m_stopRequested.store(true);
-    m_waiter.Wake();
+    m_stop.Set();
+}
+
+void NotificationLauncher::WakeOnFiles(const std::filesystem::path& folder, std::vector<std::string> names) {
+    m_files = std::make_unique<FileWatch>(folder, std::move(names), m_changed);
+}
+
+std::int64_t NotificationLauncher::LongestSleepMs() const {
+    return m_noticed ? kLookMs : kRecheckMs;
 }
 
 bool NotificationLauncher::SleepUntilDue(std::int64_t dueTicks) {
     std::int64_t waitMs = (dueTicks - nowTicks() + kTicksPerMillisecond - 1) / kTicksPerMillisecond;
-    waitMs = std::clamp<std::int64_t>(waitMs, 0, kRecheckMs);
-    auto clock = Clock::Shared();
-    m_waiter.Prepare();
-    if (m_stopRequested.load())
-        return false;
-    return BlockOn(m_waiter, clock->DeadlineAfter(static_cast<std::uint32_t>(waitMs)), *clock) ==
-           WaitResult::Timeout;
+    waitMs = std::clamp<std::int64_t>(waitMs, 0, LongestSleepMs());
+    Event* const wakes[] = {&m_stop, &m_changed};
+    return WaitAny(wakes, static_cast<std::uint32_t>(waitMs)).result == WaitResult::Timeout;
 }
 
 bool NotificationLauncher::KeepRunningAfterEmpty() {

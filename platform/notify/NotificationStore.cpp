@@ -120,6 +120,17 @@ std::shared_ptr<NotificationStore> NotificationStore::Default() {
     return s_store;
 }
 
+std::optional<std::uint64_t> NotificationStore::Subscribe(std::function<void()> changed) {
+    if (!m_db)
+        return std::nullopt;
+    return m_db->Subscribe(std::move(changed));
+}
+
+void NotificationStore::Unsubscribe(std::uint64_t subscription) {
+    if (m_db)
+        m_db->Unsubscribe(subscription);
+}
+
 bool NotificationStore::EnsureSchema() {
     auto lock = m_db->Lock();
     if (!m_schemaReady)

@@ -5,6 +5,7 @@
 #include "platform/notify/UserNotificationInfo.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     bool Remove(NotificationHandle handle);
     // Notifications whose trigger is of the Time kind, soonest first (the launcher's work list).
     std::optional<std::vector<UserNotificationInfo>> Timed();
+
+    // Calls back (on another thread) after another process wrote the device's database, the store's
+    // included. nullopt when no such notice can be had.
+    std::optional<std::uint64_t> Subscribe(std::function<void()> changed);
+    void Unsubscribe(std::uint64_t subscription);
 
 private:
     bool EnsureSchema();

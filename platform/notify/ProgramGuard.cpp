@@ -240,7 +240,9 @@ bool ProgramGuard::IsWatched(const std::filesystem::path& file) {
 }
 
 std::optional<std::filesystem::path> ProgramGuard::TakeDiedProgram(const std::filesystem::path& file) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    // Looked at read-only: the launcher watches the file for writes (a dying program's close is one), and a
+    // look must not wake it again.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::optional<std::filesystem::path> program;
@@ -248,9 +250,14 @@ std::optional<std::filesystem::path> ProgramGuard::TakeDiedProgram(const std::fi
     // Held: its program runs. Not the named file any more: that run ended cleanly meanwhile.
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, file) && ::fstat(fd, &st) == 0) {
         const Contents contents = Parse(ReadAll(fd));
-        if (contents.state == kStateRunning && !contents.program.empty() && AgeOf(st) >= kShortestRun &&
-            WriteAll(fd, Text(kStateRestarted, contents.program, 0)))
-            program = std::filesystem::path(contents.program);
+        if (contents.state == kStateRunning && !contents.program.empty() && AgeOf(st) >= kShortestRun) {
+            // Written under the lock the read-only descriptor holds.
+            const int writer = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            if (writer >= 0 && WriteAll(writer, Text(kStateRestarted, contents.program, 0)))
+                program = std::filesystem::path(contents.program);
+            if (writer >= 0)
+                ::close(writer);
+        }
     }
     ::close(fd);
     return program;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -105,10 +106,20 @@ protected:
         });
         ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1)); // Stop's bounded wait
         worker.gate.Set();
-        ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(2)); // and the worker's pause
-        m_hooks.Clock().AdvanceBy(WorkerThread::kPauseAfterCommandMs);
-        stopped.Wait();
+        EndsWhileTheClockStands(stopped);
         stopper.join();
+    }
+    // A stop cuts the pause after each command: the stop ends with no move of the clock. Should it not,
+    // the clock is moved on after a real-time bound (so that the test fails rather than hangs).
+    void EndsWhileTheClockStands(const plat::Event& stopped) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!stopped.IsSet() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(stopped.IsSet()) << "the stop waited for the pause after a command";
+        while (!stopped.IsSet()) {
+            m_hooks.Clock().AdvanceBy(WorkerThread::kPauseAfterCommandMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
 
     RecordingHooks m_hooks;
@@ -277,11 +288,7 @@ TEST_P(WorkerStopTest, EndsTheWorkerByItsMode) {
         });
         ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(1)); // Stop's bounded wait for the queue
         worker.gate.Set();
-        for (size_t i = 0; i < c.expected.size(); ++i) {
-            ASSERT_TRUE(m_hooks.Clock().WaitForTimedWaiters(2)); // and the pause after each command
-            m_hooks.Clock().AdvanceBy(WorkerThread::kPauseAfterCommandMs);
-        }
-        stopped.Wait();
+        EndsWhileTheClockStands(stopped);
         stopper.join();
     } else {
         worker.Stop();

@@ -53,6 +53,32 @@ const std::vector<ControlRow> kWeekDaysControls = {
     {1013, L"BUTTON"}, {1014, L"BUTTON"}, {1015, L"BUTTON"}, {1016, L"BUTTON"},
 };
 
+const std::vector<ControlRow> kRingToneControls = {
+    {1105, L"STATIC"}, {1065, L"COMBOBOX"}, {1106, L"STATIC"}, {1066, L"COMBOBOX"},
+    {1057, L"BUTTON"}, {1111, L"STATIC"},   {1112, L"EDIT"},   {1113, L"msctls_updown32"},
+};
+const std::vector<ControlRow> kSoundLevelControls = {
+    {1057, L"BUTTON"}, {1059, L"BUTTON"}, {1060, L"BUTTON"}, {1061, L"BUTTON"}, {1062, L"BUTTON"},
+};
+const std::vector<ControlRow> kBacklightControls = {
+    {1063, L"STATIC"},
+    {1062, L"msctls_trackbar32"},
+    {1065, L"STATIC"},
+    {1064, L"msctls_trackbar32"},
+};
+const std::vector<ControlRow> kCallForwardControls = {{1094, L"STATIC"}, {1061, L"EDIT"}};
+const std::vector<ControlRow> kMessageControls = {
+    {1095, L"STATIC"}, {1058, L"EDIT"},   {1097, L"STATIC"},
+    {1060, L"EDIT"},   {1098, L"STATIC"}, {1061, L"EDIT"},
+};
+const std::vector<ControlRow> kChooseFileControls = {{1056, L"EDIT"}, {1057, L"BUTTON"}};
+const std::vector<ControlRow> kThemeControls = {{1064, L"SysListView32"}};
+const std::vector<ControlRow> kAddLocationControls = {
+    {1078, L"STATIC"},
+    {1077, L"EDIT"},
+    {1, L"BUTTON"},
+    {2, L"BUTTON"},
+};
 const std::vector<ControlRow> kPlaceControls = {
     {1103, L"STATIC"}, {1001, L"EDIT"}, {1008, L"STATIC"}, {1002, L"EDIT"}, {1003, L"BUTTON"}};
 const std::vector<ControlRow> kChoiceControls = {{1018, L"SysListView32"}};
@@ -70,6 +96,16 @@ const std::vector<DialogRow> kDialogs = {
     {"period dialog", "square", 141, 156, 129, kPeriodControls},
     {"custom time dialog", "all", 143, 156, 129, kCustomTimeControls},
     {"week-days dialog", "all", 160, 156, 129, kWeekDaysControls},
+    {"ring-tone dialog", "all", 165, 156, 129, kRingToneControls},
+    {"sound-level dialog", "all", 162, 156, 129, kSoundLevelControls},
+    {"backlight dialog", "all", 163, 156, 129, kBacklightControls},
+    {"call-forwarding dialog", "all", 161, 156, 129, kCallForwardControls},
+    {"message dialog", "portrait", 157, 156, 177, kMessageControls},
+    {"message dialog", "landscape", 158, 210, 129, kMessageControls},
+    {"message dialog", "square", 159, 156, 129, kMessageControls},
+    {"file chooser dialog", "all", 156, 156, 129, kChooseFileControls},
+    {"theme dialog", "all", 164, 156, 129, kThemeControls},
+    {"new-location dialog", "all", 167, 156, 129, kAddLocationControls},
     {"place dialog", "portrait", 107, 156, 177, kPlaceControls},
     {"place dialog", "landscape", 108, 210, 129, kPlaceControls},
     {"place dialog", "square", 139, 156, 129, kPlaceControls},

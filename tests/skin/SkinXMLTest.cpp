@@ -90,6 +90,19 @@ TEST_F(SkinXMLTest, RotationReadsTheSameDocumentUnderLandscape) {
     EXPECT_FALSE(skin.GetButtonElement(L"bt").isNull());
 }
 
+TEST_F(SkinXMLTest, ReadersShareTheFileUntilItChanges) {
+    CSkinXML first;
+    CSkinXML second;
+    EXPECT_EQ(Marker(second), L"qvga portrait");
+    // Another theme file in the same place: both readers see it on their next load, the first one too.
+    SkinDevice::InstallFixture("fixture", "bars");
+    CSkinXML third;
+    EXPECT_NE(Marker(third), L"qvga portrait");
+    first.Load();
+    EXPECT_EQ(Marker(first), Marker(third));
+    EXPECT_EQ(Marker(second), L"qvga portrait"); // not loaded again: keeps what it read
+}
+
 TEST_F(SkinXMLTest, ThemeDirectoryFollowsTheSettingOnEveryCall) {
     CSkinXML skin;
     SkinDevice::UseTheme(L"blue");

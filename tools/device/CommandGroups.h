@@ -21,5 +21,6 @@ void AddPlacesCommands(DeviceTool& tool);
 void AddInputCommands(DeviceTool& tool);
 void AddFilesCommand(DeviceTool& tool);
 void AddWirelessCommands(DeviceTool& tool);
+void AddSoundsCommand(DeviceTool& tool);
 
 } // namespace tvx::device

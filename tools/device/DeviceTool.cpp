@@ -41,6 +41,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddPlacesCommands(tool);
     AddFilesCommand(tool);
     AddWirelessCommands(tool);
+    AddSoundsCommand(tool);
     AddResetCommand(tool);
     return tool;
 }

@@ -117,6 +117,9 @@ int runLauncher(CommandContext& context) {
     };
     plat::NotificationLauncher launcher(
         *store, lock, [&](const plat::UserNotificationInfo& info) { start(*info.trigger); }, watch);
+    // A watched run's death closes its guard file, and a clean end removes it: either wakes the launcher.
+    const std::filesystem::path guard = plat::ProgramGuard::DefaultFile();
+    launcher.WakeOnFiles(guard.parent_path(), {guard.filename().string()});
     // False only when another launcher already runs: that one does the work.
     launcher.Run();
     return kExitOk;

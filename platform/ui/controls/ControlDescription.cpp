@@ -14,8 +14,13 @@ namespace plat::ui {
 
 namespace {
 
+// Appended piece by piece: a literal prepended to a temporary string trips GCC 12's false -Wrestrict in
+// Release builds.
 std::string quoted(const std::wstring& text) {
-    return "\"" + WideToUtf8(text) + "\"";
+    std::string out = "\"";
+    out += WideToUtf8(text);
+    out += '"';
+    return out;
 }
 
 std::string buttonState(HWND control) {
@@ -39,9 +44,13 @@ std::string editState(HWND control) {
 std::string comboState(HWND control) {
     const LRESULT selected = SendMessage(control, CB_GETCURSEL, 0, 0);
     const LRESULT count = SendMessage(control, CB_GETCOUNT, 0, 0);
-    std::string text = " " + std::to_string(selected) + "/" + std::to_string(count);
+    std::string text = " ";
+    text += std::to_string(selected);
+    text += '/';
+    text += std::to_string(count);
     if (selected >= 0) {
-        text += " " + quoted(GetComboItemText(control, static_cast<int>(selected)));
+        text += ' ';
+        text += quoted(GetComboItemText(control, static_cast<int>(selected)));
     }
     return SendMessage(control, CB_GETDROPPEDSTATE, 0, 0) != 0 ? text + " open" : text;
 }
@@ -64,7 +73,8 @@ std::string DescribeControl(HWND control) {
     } else if (className == kProgressClass) {
         line += " pos " + std::to_string(SendMessage(control, PBM_GETPOS, 0, 0));
     } else {
-        line += " " + quoted(GetWindowText(control));
+        line += ' ';
+        line += quoted(GetWindowText(control));
         if (className == kButtonClass) {
             line += buttonState(control);
         } else if (className == kEditClass) {

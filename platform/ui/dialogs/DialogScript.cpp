@@ -13,6 +13,19 @@
 
 namespace plat::ui {
 
+namespace {
+
+// Appended, not prepended: a one-character literal before a temporary trips GCC 12's false -Wrestrict in
+// Release builds.
+std::string Quoted(const std::string& text) {
+    std::string out(1, '"');
+    out += text;
+    out += '"';
+    return out;
+}
+
+} // namespace
+
 struct DialogScript::Run {
     std::vector<Entry> steps;
     std::size_t next = 0;
@@ -80,14 +93,14 @@ std::string DialogScript::keyText(const Entry& entry) {
     if (const int* id = std::get_if<int>(&entry.key)) {
         return "dialog " + std::to_string(*id);
     }
-    return "\"" + WideToUtf8(std::get<std::wstring>(entry.key)) + "\"";
+    return Quoted(WideToUtf8(std::get<std::wstring>(entry.key)));
 }
 
 std::string DialogScript::Describe(HWND window) {
     if (!IsWindow(window)) {
         return "(no window)";
     }
-    std::string text = "\"" + WideToUtf8(GetWindowText(window)) + "\"";
+    std::string text = Quoted(WideToUtf8(GetWindowText(window)));
     if (const auto info = GetDialogInfo(window); info && info->templateId != 0) {
         text = "dialog " + std::to_string(info->templateId) + " " + text;
     }

@@ -55,7 +55,12 @@ public:
 private:
     bool readItem(const xml::XmlNode& element, const DialogTemplate& dialog, DialogItemTemplate& item) {
         if (element.name() != kControlElement) {
-            return failed("<" + WideToUtf8(element.name()) + "> is not a control");
+            // Appended, not prepended: a one-character literal before a temporary trips GCC 12's false
+            // -Wrestrict in Release builds.
+            std::string reason(1, '<');
+            reason += WideToUtf8(element.name());
+            reason += "> is not a control";
+            return failed(reason);
         }
         int x = 0;
         int y = 0;

@@ -5,8 +5,10 @@
 #include "platform/notify/LauncherLock.h"
 #include "platform/notify/NotificationLauncher.h"
 #include "platform/notify/NotificationStore.h"
+#include "platform/registry/DeviceDb.h"
 
 #include <condition_variable>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
@@ -138,6 +140,25 @@ TEST_F(NotificationLauncherTest, NotificationAddedWhileSleepingEarlierThanTheAwa
     m_clock->AdvanceBy(55 * kMinuteMs);
     EXPECT_EQ(waitForLaunches(2), (std::vector<std::wstring>{L"early", L"late"}));
     joinRun();
+}
+
+// Another process's change of the store, and a write of a watched file, wake a sleeping run while the clock
+// stands still.
+TEST_F(NotificationLauncherTest, ChangesFromOutsideWakeASleepingRun) {
+    add(L"late", 60);
+    m_launcher->WakeOnFiles(m_folder, {"program.guard"});
+    startRun();
+    ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+    auto other = DeviceDb::Open(DeviceDb::Shared()->File());
+    ASSERT_NE(other, nullptr);
+    NotificationStore(other).Add(timedTrigger(kOwnPath, L"now", kStart));
+    DeviceDb::Shared()->CheckForChanges(); // what the database's watcher does on the write
+    EXPECT_EQ(waitForLaunches(1), std::vector<std::wstring>{L"now"});
+
+    add(L"also now", 0); // this process's own write: no notice
+    ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+    std::ofstream(m_folder / "program.guard") << "state=running\n";
+    EXPECT_EQ(waitForLaunches(2), (std::vector<std::wstring>{L"now", L"also now"}));
 }
 
 TEST_F(NotificationLauncherTest, SecondLauncherGivesWayWhileOneRuns) {

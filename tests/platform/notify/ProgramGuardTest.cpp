@@ -108,16 +108,16 @@ TEST_F(ProgramGuardTest, TheLauncherRunsWhileItWatchesEvenWithoutNotifications) 
     });
     bool result = false;
     std::thread run([&] { result = launcher.Run(); });
-    // It looks again on every wake-up of its clock.
+    // It looks again on every wake-up of its clock, at the latest after its longest sleep.
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
-        m_clock->AdvanceBy(250);
+        m_clock->AdvanceBy(NotificationLauncher::kLookMs);
     }
     ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
     EXPECT_GE(looks.load(), 4);
     EXPECT_TRUE(LauncherLock::IsHeld(m_folder / "launcher.lock"));
     watching = false;
-    m_clock->AdvanceBy(250);
+    m_clock->AdvanceBy(NotificationLauncher::kLookMs);
     run.join();
     EXPECT_TRUE(result);
     EXPECT_FALSE(LauncherLock::IsHeld(m_folder / "launcher.lock"));

@@ -21,6 +21,14 @@
 
 namespace {
 
+// The registry value a write of the test names; appended, since a one-character literal prepended to a
+// temporary trips GCC 12's false -Wrestrict in Release builds.
+std::string ValueName(int n) {
+    std::string name(1, 'v');
+    name += std::to_string(n);
+    return name;
+}
+
 using tvx_test::ToolResult;
 
 constexpr std::uint32_t kProcessWaitMs = 60'000;
@@ -124,7 +132,7 @@ TEST_F(CrashTest, ToolWritesSurviveTheProgramKilledAtRandomPointsAndTheirOwnKill
                 kill = std::chrono::microseconds(random() % 20'000);
             const auto code = RunProcess(
                 TVX_DEVICE_TOOL,
-                {"registry", "set", kCrashKey, "v" + std::to_string(n), "number", std::to_string(n)}, kill);
+                {"registry", "set", kCrashKey, ValueName(n), "number", std::to_string(n)}, kill);
             if (code == 0)
                 acknowledged.push_back(n);
         }
@@ -142,7 +150,7 @@ TEST_F(CrashTest, ToolWritesSurviveTheProgramKilledAtRandomPointsAndTheirOwnKill
     ASSERT_FALSE(acknowledged.empty());
     const std::map<std::string, std::string> values = CrashValues(run({"registry", "list", kCrashKey}));
     for (int n : acknowledged) {
-        const auto found = values.find("v" + std::to_string(n));
+        const auto found = values.find(ValueName(n));
         ASSERT_NE(found, values.end()) << "acknowledged write " << n << " is lost";
         EXPECT_EQ(found->second, std::to_string(n));
     }
