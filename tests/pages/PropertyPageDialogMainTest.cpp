@@ -19,6 +19,8 @@
 #include "data/TableCell.h"
 #include "data/TableLAC.h"
 #include "data/TablePlaces.h"
+#include "dialogs/AddLocationDialog.h"
+#include "dialogs/ValueDialogSlots.h"
 #include "dialogs/ValueDialogs.h"
 #include "foundation/ExceptionDB.h"
 #include "foundation/RegistrySettings.h"
@@ -352,6 +354,26 @@ TEST_F(MainPageTest, AddLocationInsertsTheNumberAsksAboutAnotherPlacesAndIsGreyW
         EXPECT_NE(GetMenuState(menu, Page::kAddCommand, MF_BYCOMMAND) & MF_GRAYED, 0u);
         EXPECT_EQ(GetMenuState(menu, Page::kRemoveCommand, MF_BYCOMMAND) & MF_GRAYED, 0u);
     });
+}
+
+TEST_F(MainPageTest, TheRealAddLocationDialogAsksForALacInLacMode) {
+    const int home = AddPlace(L"Home");
+    ril.SetLocationMode(0);
+    CValueDialogSlots::InstallAll();
+    RunPage([&] {
+        ChoosePlace(L"Home");
+        script->OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(Page::kAddCommand)); });
+        script->On(CAddLocationDialog::kTemplateId, [](HWND dialog) {
+            EXPECT_EQ(GetDlgItemText(dialog, CAddLocationDialog::kNumberLabel), L"LAC:");
+            SetFocus(GetDlgItem(dialog, CAddLocationDialog::kNumberEdit));
+            TestDriver::TypeText(L"4321");
+            EXPECT_TRUE(TestDriver::TapControl(dialog, IDOK));
+        });
+        ASSERT_TRUE(TestDriver::SoftKey(1));
+        EXPECT_EQ(AllRows(), (std::vector<std::vector<std::wstring>>{{L"", L"4321"}}));
+    });
+    EXPECT_EQ(BoundTo(false, 4321), home);
+    EXPECT_EQ(BoundTo(true, 4321), -1);
 }
 
 TEST_F(MainPageTest, RemoveLocationAsksForARowWithANumberOfTheMode) {
