@@ -355,12 +355,12 @@ void CPropertyPageDialogMain::ToggleAssign() {
     const bool isCell = LocationMode() == 1;
     const int value = isCell ? m_cellId : m_lac;
     if (m_place.GetKey() == CStrPlace::kNoId) {
-        VornUtils::ErrorBox(0, T(L"SELECT PROFILE"));
+        VornUtils::ErrorBox(0, L"%s", T(L"SELECT PROFILE"));
         return;
     }
     // Without coverage the radio reports 0: binding it would make "no coverage" a known place.
     if (value == 0) {
-        VornUtils::ErrorBox(0, T(L"NO LOCATION"));
+        VornUtils::ErrorBox(0, L"%s", T(L"NO LOCATION"));
         return;
     }
     if (m_assign == 1) {
@@ -374,7 +374,7 @@ void CPropertyPageDialogMain::ToggleAssign() {
             TableOf(isCell)->DeleteRecord(*location);
             ChangeInDB();
         } else {
-            VornUtils::ErrorBox(0, T(L"LOCATION NOT FOUND"));
+            VornUtils::ErrorBox(0, L"%s", T(L"LOCATION NOT FOUND"));
         }
     }
     ChangeInDB();
@@ -383,7 +383,7 @@ void CPropertyPageDialogMain::ToggleAssign() {
 
 void CPropertyPageDialogMain::AddLocation() {
     if (m_place.GetKey() < 0) {
-        VornUtils::ErrorBox(GetHWND(), T(L"SELECT PROFILE"));
+        VornUtils::ErrorBox(GetHWND(), L"%s", T(L"SELECT PROFILE"));
         return;
     }
     CValueDialogs::AddLocation values;
