@@ -296,19 +296,13 @@ void BM_XmlImport(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 
-BENCHMARK(BM_XmlExport)
-    ->Args({50})
-    ->Args({500})
-    ->Args({2000})
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XmlImport)
-    ->Args({50})
-    ->Args({500})
-    ->Args({2000})
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// Export and import run over the same sizes, so the two reports line up.
+void XmlRounds(benchmark::internal::Benchmark* bench) {
+    bench->Args({50})->Args({500})->Args({2000});
+    bench->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_XmlExport)->Apply(XmlRounds);
+BENCHMARK(BM_XmlImport)->Apply(XmlRounds);
 
 } // namespace

@@ -30,13 +30,6 @@ bool IsBand(int value) {
     return value == CBandMgr::kBandAuto || value == CBandMgr::kBand2G || value == CBandMgr::kBand3G;
 }
 
-void CloseLine(plat::HLineApp app, plat::HLine line) {
-    if (line != 0 && plat::lineClose(line) != 0)
-        TraceLog(kTraceWarning, L"CBandMgr: lineClose fallo");
-    if (app != 0 && plat::lineShutdown(app) != 0)
-        TraceLog(kTraceWarning, L"CBandMgr: lineShutdown fallo");
-}
-
 } // namespace
 
 CBandMgr::CBandMgr() : CMgr(kIdBand) {
@@ -66,7 +59,7 @@ CBandMgr::~CBandMgr() {
         line = std::exchange(m_line, 0);
     }
     // Waits for a line reply being delivered: after this no callback touches the manager.
-    CloseLine(app, line);
+    CloseRadioLine(app, line, L"CBandMgr");
     if (CMobilePhoneMgr* phone = Phone(); running && phone)
         phone->SetOperationInProgress(0);
     CRadioCycleGate::Get().Release(CRadioCycleGate::Owner::Band);
@@ -293,7 +286,7 @@ bool CBandMgr::ReleaseLine(uint64_t serial) {
         app = std::exchange(m_lineApp, 0);
         line = std::exchange(m_line, 0);
     }
-    CloseLine(app, line);
+    CloseRadioLine(app, line, L"CBandMgr");
     return true;
 }
 
@@ -311,7 +304,7 @@ void CBandMgr::EndCycle(uint64_t serial) {
         app = std::exchange(m_lineApp, 0);
         line = std::exchange(m_line, 0);
     }
-    CloseLine(app, line);
+    CloseRadioLine(app, line, L"CBandMgr");
     CMobilePhoneMgr::s_registrationRetried = 0;
     m_watchdogWake.Set();
     CMobilePhoneMgr* phone = Phone();
@@ -326,17 +319,9 @@ void CBandMgr::EndCycle(uint64_t serial) {
 
 CBandMgr::MatchedReply CBandMgr::MatchReply(int32_t requestId) {
     std::lock_guard lock(m_lineLock);
-    const std::pair<int32_t*, Reply> kept[] = {{&m_unregisterRequest, Reply::Unregister},
-                                               {&m_minimumRequest, Reply::Minimum},
-                                               {&m_fullRequest, Reply::Full},
-                                               {&m_registerRequest, Reply::Register}};
-    for (const auto& [request, reply] : kept) {
-        if (requestId > 0 && *request == requestId) {
-            *request = 0;
-            return {reply, m_cycleSerial};
-        }
-    }
-    return {};
+    const Reply reply =
+        TakeRadioReply(requestId, m_unregisterRequest, m_minimumRequest, m_fullRequest, m_registerRequest);
+    return reply == Reply::None ? MatchedReply{} : MatchedReply{reply, m_cycleSerial};
 }
 
 void CBandMgr::OnLineMessage(const plat::LineMessage& message) {

@@ -9,6 +9,7 @@
 
 #include "foundation/IStatusListener.h"
 #include "foundation/Mgr.h"
+#include "managers/RadioLine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Thread.h"
 #include "platform/device/Telephony.h"
@@ -70,7 +71,7 @@ private:
         const std::wstring m_name = L"CBandMgr";
     };
 
-    enum class Reply { None, Unregister, Minimum, Full, Register };
+    using Reply = RadioReply;
     struct MatchedReply {
         Reply reply = Reply::None;
         uint64_t serial = 0;

@@ -137,14 +137,12 @@ std::wstring CMobilePhoneMgr::GetStatusName(int status) {
     return T(status == kStatusOn ? L"EVENT_LOG_MGR_PHONE_STATUS_ON" : L"EVENT_LOG_MGR_PHONE_STATUS_OFF");
 }
 
-void CMobilePhoneMgr::SetPin(const wchar_t* code) {
-    if (code != nullptr)
-        m_sim.SetPin(code);
+bool CMobilePhoneMgr::SetPin(const wchar_t* code) {
+    return code != nullptr && m_sim.SetPin(code);
 }
 
-void CMobilePhoneMgr::SetPin2(const wchar_t* code) {
-    if (code != nullptr)
-        m_sim.SetPin2(code);
+bool CMobilePhoneMgr::SetPin2(const wchar_t* code) {
+    return code != nullptr && m_sim.SetPin2(code);
 }
 
 void CMobilePhoneMgr::Vibrate(int milliseconds) {
@@ -434,10 +432,7 @@ bool CMobilePhoneMgr::ReleaseSwitchLine(uint64_t serial) {
         app = std::exchange(m_lineApp, 0);
         line = std::exchange(m_line, 0);
     }
-    if (line != 0 && plat::lineClose(line) != 0)
-        TraceLog(kTraceWarning, L"CMobilePhoneMgr: lineClose fallo");
-    if (app != 0 && plat::lineShutdown(app) != 0)
-        TraceLog(kTraceWarning, L"CMobilePhoneMgr: lineShutdown fallo");
+    CloseRadioLine(app, line, L"CMobilePhoneMgr");
     return true;
 }
 
@@ -474,17 +469,9 @@ void CMobilePhoneMgr::AbortSwitch(uint64_t serial) {
 
 CMobilePhoneMgr::MatchedReply CMobilePhoneMgr::MatchReply(int32_t requestId) {
     std::lock_guard lock(m_lineLock);
-    const std::pair<int32_t*, Reply> kept[] = {{&m_unregisterRequest, Reply::Unregister},
-                                               {&m_minimumRequest, Reply::Minimum},
-                                               {&m_fullRequest, Reply::Full},
-                                               {&m_registerRequest, Reply::Register}};
-    for (const auto& [request, reply] : kept) {
-        if (requestId > 0 && *request == requestId) {
-            *request = 0;
-            return {reply, m_switchSerial};
-        }
-    }
-    return {};
+    const Reply reply =
+        TakeRadioReply(requestId, m_unregisterRequest, m_minimumRequest, m_fullRequest, m_registerRequest);
+    return reply == Reply::None ? MatchedReply{} : MatchedReply{reply, m_switchSerial};
 }
 
 void CMobilePhoneMgr::OnLineMessage(const plat::LineMessage& message) {

@@ -9,6 +9,7 @@
 
 #include "foundation/IBrokerListener.h"
 #include "foundation/Mgr.h"
+#include "managers/RadioLine.h"
 #include "managers/SimUnlocker.h"
 #include "platform/device/Telephony.h"
 #include "platform/registry/Registry.h"
@@ -89,8 +90,9 @@ public:
     // Switches the vibrator on for the given time, on the calling thread.
     static void Vibrate(int milliseconds);
 
-    void SetPin(const wchar_t* code);
-    void SetPin2(const wchar_t* code);
+    // What the SIM unlocker answers: false when the code was not stored (null, too long, not sealed).
+    bool SetPin(const wchar_t* code);
+    bool SetPin2(const wchar_t* code);
     std::wstring GetPin() const { return m_sim.GetPin(); }
     std::wstring GetPin2() const { return m_sim.GetPin2(); }
     // When the SIM waits for its PIN, gives it the stored one (never one it refused); the radio is not
@@ -110,7 +112,7 @@ public:
 
 private:
     // The replies a switch waits for.
-    enum class Reply { None, Unregister, Minimum, Full, Register };
+    using Reply = RadioReply;
     struct MatchedReply {
         Reply reply = Reply::None;
         uint64_t serial = 0;

@@ -6,7 +6,10 @@
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
+#include "pages/PropertyPageCellHistory.h"
 #include "pages/PropertyPageDialogMain.h"
+#include "pages/PropertyPageDialogOptions1.h"
+#include "pages/PropertyPageDialogOptions2.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -44,6 +47,8 @@ CAppConnMgr::~CAppConnMgr() {
     m_backlightMgr.Stop();
     m_callForwardMgr.CancelWaits();
     // The window clears the application's pointer to it before it is destroyed.
+    // The options page's way to the tray icon goes with the window.
+    CPropertyPageDialogOptions1::SetTrayIconHook(nullptr);
     m_mainWindow.reset();
     m_wifiMgr.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
@@ -63,7 +68,6 @@ CAppConnMgr::~CAppConnMgr() {
 bool CAppConnMgr::InitGUI() {
     AppHooks::SetWaitCursor(true);
     m_db.OpenDB();
-    CPropertyPageDialogMain::Install();
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();
     m_messageMgr.Initialize();
@@ -78,6 +82,7 @@ bool CAppConnMgr::InitGUI() {
     m_backlightMgr.Initialize();
     m_beamMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
+    InstallOptionPages();
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     {
         // The backlight applet's taps depend on the main window's resolution.
@@ -103,6 +108,16 @@ bool CAppConnMgr::InitGUI() {
     if (created)
         SetStartupComplete();
     return created;
+}
+
+void CAppConnMgr::InstallOptionPages() {
+    CPropertyPageDialogMain::Install();
+    CPropertyPageCellHistory::Install();
+    CPropertyPageDialogOptions1::Install();
+    CPropertyPageDialogOptions2::Install();
+    // The options page sits below the shell: it reaches the main window's icon through this hook.
+    CPropertyPageDialogOptions1::SetTrayIconHook(
+        [window = m_mainWindow.get()](bool on) { return window->SetTrayIcon(on); });
 }
 
 void CAppConnMgr::StartScheduleEngine() {

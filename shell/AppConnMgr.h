@@ -47,6 +47,8 @@ public:
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
 private:
+    // The cell-history and options pages in their sheet slots, with their hook into the main window.
+    void InstallOptionPages();
     // Listens to the managers and takes receivers 7 and 8; after the other timer receivers.
     void StartScheduleEngine();
 

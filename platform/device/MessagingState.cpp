@@ -3,13 +3,13 @@
 #include "platform/device/MessagingState.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Format.h"
 #include "platform/core/SystemTime.h"
 #include "platform/core/Text.h"
 #include "platform/registry/DeviceDb.h"
+#include "platform/registry/PreparedDeviceDb.h"
 
 namespace plat {
 
@@ -70,23 +70,13 @@ bool CreateTables(DeviceDb& db) {
     });
 }
 
-std::mutex s_preparedLock;
-std::weak_ptr<DeviceDb> s_prepared; // guarded by s_preparedLock: the connection given the tables
+// Made once per connection: a send's reads take no write lock, and only its one write can meet the
+// database's busy wait.
+PreparedDeviceDb s_messagingDb(CreateTables);
 
-// The device's database with the messaging tables; null when it cannot be opened or given them. The
-// tables are made once per connection: after that a send's reads take no write lock, and only its one
-// write can meet the database's busy wait.
+// The device's database with the messaging tables; null when it cannot be opened or given them.
 std::shared_ptr<DeviceDb> MessagingDb() {
-    std::shared_ptr<DeviceDb> db = DeviceDb::Shared();
-    if (!db)
-        return nullptr;
-    std::lock_guard lock(s_preparedLock);
-    if (s_prepared.lock() == db)
-        return db;
-    if (!CreateTables(*db))
-        return nullptr;
-    s_prepared = db;
-    return db;
+    return s_messagingDb.Get();
 }
 
 MailStoreInfo ReadStore(const DbStatement& row) {

@@ -3,10 +3,10 @@
 #include "platform/device/WirelessRadios.h"
 
 #include <memory>
-#include <mutex>
 
 #include "platform/msgqueue/SystemErrors.h"
 #include "platform/registry/DeviceDb.h"
+#include "platform/registry/PreparedDeviceDb.h"
 #include "platform/registry/Registry.h"
 
 namespace plat {
@@ -96,20 +96,10 @@ bool CreateTable(DeviceDb& db) {
     });
 }
 
-std::mutex s_preparedLock;
-std::weak_ptr<DeviceDb> s_prepared; // guarded by s_preparedLock: the connection given the table
+PreparedDeviceDb s_radiosDb(CreateTable);
 
 std::shared_ptr<DeviceDb> RadiosDb() {
-    std::shared_ptr<DeviceDb> db = DeviceDb::Shared();
-    if (!db)
-        return nullptr;
-    std::lock_guard lock(s_preparedLock);
-    if (s_prepared.lock() == db)
-        return db;
-    if (!CreateTable(*db))
-        return nullptr;
-    s_prepared = db;
-    return db;
+    return s_radiosDb.Get();
 }
 
 // Changes the radios that match and publishes the result, in one transaction; false when none matched.

@@ -80,6 +80,7 @@ const std::map<std::wstring, std::wstring> kFormattedTexts = {
     {L"LOCATION REPORT", L"dd"},
     {L"MEMORY REPORT", L"df"},
     {L"MESSAGE_XML_IMPORT_SUCCESS", L"s"},
+    {L"NUMBER OUT OF RANGE", L"dd"},
     {L"PERIOD INTERSECTS", L"s"},
     {L"SELECT ROW VALID CELL", L"s"},
     {L"TRAFFIC", L"d"},

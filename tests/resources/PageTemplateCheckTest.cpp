@@ -36,6 +36,15 @@ const std::vector<PageRow> kPages = {
     {"main page", "resources/main_page.xml", 166, "portrait"},
     {"main page", "resources/main_page.xml", 168, "landscape"},
     {"main page", "resources/main_page.xml", 169, "square"},
+    {"cell history page", "resources/option_pages.xml", 192, "portrait"},
+    {"cell history page", "resources/option_pages.xml", 193, "landscape"},
+    {"cell history page", "resources/option_pages.xml", 194, "square"},
+    {"options 1 page", "resources/option_pages.xml", 102, "portrait"},
+    {"options 1 page", "resources/option_pages.xml", 101, "landscape"},
+    {"options 1 page", "resources/option_pages.xml", 142, "square"},
+    {"options 2 page", "resources/option_pages.xml", 174, "portrait"},
+    {"options 2 page", "resources/option_pages.xml", 175, "landscape"},
+    {"options 2 page", "resources/option_pages.xml", 173, "square"},
 };
 
 std::optional<DialogTemplate> readTemplate(const fs::path& file, int id) {

@@ -89,8 +89,44 @@ std::vector<ControlRow> mainPageControls(int placesGroup) {
             {1072, L"COMBOBOX"}, {1002, L"STATIC"}, {1076, L"STATIC"},        {1064, L"SysListView32"},
             {1057, L"BUTTON"}};
 }
+const std::vector<ControlRow> kCellHistoryControls = {{1138, L"SysListView32"}};
+// The SIM labels have no id: the program never changes them.
+const std::vector<ControlRow> kOptions1Controls = {
+    {-1, L"STATIC"},
+    {1043, L"EDIT"},
+    {-1, L"STATIC"},
+    {1045, L"EDIT"},
+    {1046, L"BUTTON"},
+    {1048, L"BUTTON"},
+    {1099, L"STATIC"},
+    {1044, L"COMBOBOX"},
+    {1100, L"STATIC"},
+    {1047, L"COMBOBOX"},
+    {1087, L"BUTTON"},
+    {1066, L"BUTTON"},
+    {1067, L"BUTTON"},
+    {1086, L"BUTTON"},
+    {1009, L"BUTTON"},
+    {1085, L"BUTTON"},
+    {1101, L"STATIC"},
+    {1083, L"EDIT"},
+    {1084, L"msctls_updown32"},
+};
+const std::vector<ControlRow> kOptions2Controls = {
+    {1102, L"STATIC"}, {1088, L"COMBOBOX"}, {1110, L"BUTTON"}, {1111, L"BUTTON"},
+    {1112, L"BUTTON"}, {1142, L"STATIC"},   {1140, L"EDIT"},   {1141, L"msctls_updown32"},
+};
 
 const std::vector<DialogRow> kDialogs = {
+    {"cell history page", "portrait", 192, 156, 177, kCellHistoryControls},
+    {"cell history page", "landscape", 193, 210, 129, kCellHistoryControls},
+    {"cell history page", "square", 194, 156, 129, kCellHistoryControls},
+    {"options 1 page", "portrait", 102, 156, 177, kOptions1Controls},
+    {"options 1 page", "landscape", 101, 210, 129, kOptions1Controls},
+    {"options 1 page", "square", 142, 156, 129, kOptions1Controls},
+    {"options 2 page", "portrait", 174, 156, 177, kOptions2Controls},
+    {"options 2 page", "landscape", 175, 210, 129, kOptions2Controls},
+    {"options 2 page", "square", 173, 156, 129, kOptions2Controls},
     {"period dialog", "portrait", 127, 156, 177, kPeriodControls},
     {"period dialog", "landscape", 118, 210, 129, kPeriodControls},
     {"period dialog", "square", 141, 156, 129, kPeriodControls},
@@ -137,6 +173,8 @@ const std::vector<BarRow> kBars = {
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
     {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
     {"main page", 167, {{101, L"Cancel", 0}, {40006, L"Menu", 167}}},
+    {"cell history page", 1143, {{2, L"Cancel", 0}, {40006, L"Menu", 1143}}},
+    {"options pages", 134, {{101, L"Cancel", 0}, {40006, L"Menu", 134}}},
 };
 
 struct MenuRow {
@@ -155,6 +193,9 @@ const std::vector<MenuRow> kMenus = {
     {"place dialog", 8, {40013}},
     {"main page", 167, {40140, 40141, 40241}},
     {"main page hold", 168, {40142}},
+    {"cell history page", 1143, {40255, 40256, 40241, 40252}},
+    {"cell history hold", 183, {40255, 40256}},
+    {"options pages", 134, {40043, 40241}},
 };
 
 struct StringRow {

@@ -16,8 +16,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ButtonState> s_states;
-
 std::uint32_t kindOf(HWND hwnd) {
     return static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & kButtonKindMask;
 }
@@ -74,15 +72,7 @@ bool pointInside(HWND hwnd, LPARAM lParam) {
 } // namespace
 
 bool ButtonControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &ButtonControl::Proc;
-    cls.lpszClassName = std::wstring(kButtonClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<ButtonState> ButtonControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kButtonClass, &ButtonControl::Proc);
 }
 
 void ButtonControl::update(HWND hwnd, const std::function<void(ButtonState&)>& change) {
@@ -164,13 +154,12 @@ void ButtonControl::drawCheckOrRadio(HWND hwnd, HDC dc, const RECT& rect, UINT s
 }
 
 void ButtonControl::paint(HWND hwnd) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     const std::uint32_t kind = kindOf(hwnd);
     const bool enabled = IsWindowEnabled(hwnd);
     // The parent chooses the background (and for the text-like kinds the text colour); its null brush
@@ -204,7 +193,6 @@ void ButtonControl::paint(HWND hwnd) {
         ControlPainter::PushButton(dc, client, ControlPainter::FontOf(hwnd), GetWindowText(hwnd), state,
                                    kind == BS_DEFPUSHBUTTON);
     }
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT ButtonControl::onPress(HWND hwnd) {
@@ -313,13 +301,10 @@ LRESULT ButtonControl::dialogCode(HWND hwnd) {
 }
 
 LRESULT ButtonControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (createOrDrop(hwnd, message)) {
+        return 0;
+    }
     switch (message) {
-    case WM_CREATE:
-        s_states.Create(hwnd);
-        return 0;
-    case WM_NCDESTROY:
-        s_states.Drop(hwnd);
-        return 0;
     case WM_PAINT:
         paint(hwnd);
         return 0;

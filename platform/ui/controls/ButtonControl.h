@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <functional>
 #include <memory>
@@ -64,14 +65,12 @@ struct ButtonState {
     bool checked = false;      // check boxes and radio buttons
 };
 
-class ButtonControl {
+class ButtonControl : public ControlClass<ButtonState> {
 public:
     // Registers the class (harmless when it exists). The window layer calls it before the first window.
     static bool Register();
 
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    // The button's state (null for a window of another class); tests read it too.
-    static std::shared_ptr<ButtonState> State(HWND hwnd);
 
 private:
     static void paint(HWND hwnd);

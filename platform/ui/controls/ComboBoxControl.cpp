@@ -16,8 +16,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ComboBoxState> s_states;
-
 // Case-insensitive order of the sorted kind.
 int compareTexts(std::wstring_view a, std::wstring_view b) {
     const std::size_t n = std::min(a.size(), b.size());
@@ -377,13 +375,12 @@ LRESULT ComboBoxControl::Impl::onPress() {
 }
 
 void ComboBoxControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     ControlPainter::EraseFromParent(m_hwnd, dc, client, WM_CTLCOLOREDIT, enabled);
     const bool focused = GetFocus() == m_hwnd;
@@ -396,17 +393,15 @@ void ComboBoxControl::Impl::paint() {
         dc, ControlPainter::FontOf(m_hwnd), GetWindowText(m_hwnd),
         RECT{client.left + 2 * inset, client.top, client.right - arrow - inset, client.bottom},
         DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
-    EndPaint(m_hwnd, paintInfo);
 }
 
 void ComboBoxControl::Impl::paintList(HWND list) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(list, paintInfo);
+    const ControlPaint painting(list);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(list, client);
+    const RECT& client = painting.client();
     ControlPainter::Fill(dc, client, ControlPainter::kFace);
     ControlPainter::Frame(dc, client, ControlPainter::kInk, ControlPainter::Scale());
     RECT screen;
@@ -434,22 +429,11 @@ void ComboBoxControl::Impl::paintList(HWND list) {
             RECT{client.right - s - ControlPainter::ScrollBarWidth(), s, client.right - s, client.bottom - s},
             m_state->firstShown, shownCount(), count());
     }
-    EndPaint(list, paintInfo);
 }
 
 bool ComboBoxControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &ComboBoxControl::Proc;
-    cls.lpszClassName = std::wstring(kComboBoxClass);
-    WNDCLASS list;
-    list.lpfnWndProc = &ComboBoxControl::ListProc;
-    list.lpszClassName = std::wstring(kComboListClass);
-    return RegisterClass(cls) && RegisterClass(list);
-}
-
-std::shared_ptr<ComboBoxState> ComboBoxControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kComboBoxClass, &ComboBoxControl::Proc) &&
+           RegisterControlClass(kComboListClass, &ComboBoxControl::ListProc, 0);
 }
 
 bool ComboBoxControl::ListRect(HWND combo, RECT& out) {
@@ -490,7 +474,7 @@ LRESULT ComboBoxControl::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
 LRESULT ComboBoxControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        s_states.Create(hwnd);
+        states().Create(hwnd);
         return 0;
     }
     Impl combo(hwnd);
@@ -503,7 +487,7 @@ LRESULT ComboBoxControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         combo.close();
         return 0;
     case WM_NCDESTROY:
-        s_states.Drop(hwnd);
+        states().Drop(hwnd);
         return 0;
     case WM_PAINT:
         combo.paint();

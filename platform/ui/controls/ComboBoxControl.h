@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string>
@@ -66,11 +67,10 @@ inline constexpr std::wstring_view kComboListClass = L"ComboLBox";
 // Items the open list shows at once; more scroll.
 constexpr int kComboVisibleItems = 5;
 
-class ComboBoxControl {
+class ComboBoxControl : public ControlClass<ComboBoxState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<ComboBoxState> State(HWND hwnd);
 
     static LRESULT ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // The open list's rectangle on the screen; false while closed.

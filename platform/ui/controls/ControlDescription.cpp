@@ -72,6 +72,12 @@ std::string DescribeControl(HWND control) {
         line += " pos " + std::to_string(SendMessage(control, TBM_GETPOS, 0, 0));
     } else if (className == kProgressClass) {
         line += " pos " + std::to_string(SendMessage(control, PBM_GETPOS, 0, 0));
+    } else if (className == kEditClass &&
+               (static_cast<std::uint32_t>(GetWindowLong(control, GWL_STYLE)) & ES_PASSWORD) != 0) {
+        // A password never reaches a test log or a failure message: it reads as the screen shows it.
+        line += ' ';
+        line += quoted(std::wstring(GetWindowText(control).size(), kPasswordChar));
+        line += editState(control);
     } else {
         line += ' ';
         line += quoted(GetWindowText(control));

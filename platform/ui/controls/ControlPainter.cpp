@@ -72,6 +72,16 @@ HFONT ControlPainter::FontOf(HWND control) {
     return font ? font : HFONT{GetStockObject(DEFAULT_GUI_FONT).value};
 }
 
+int ControlPainter::TextHeight(HFONT font) {
+    const HDC dc = CreateCompatibleDC({});
+    const HFONT old = SelectObject(dc, font);
+    TEXTMETRIC metrics;
+    const int height = GetTextMetrics(dc, metrics) ? metrics.tmHeight : 13;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return height;
+}
+
 void ControlPainter::EraseFromParent(HWND control, HDC dc, const RECT& rect, UINT colourMessage, bool enabled,
                                      COLORREF face) {
     SetTextColor(dc, enabled ? kInk : kDisabledInk);
@@ -297,6 +307,18 @@ void ControlPainter::HorizontalScrollBar(HDC dc, const RECT& rect, int first, in
     const int thumb = std::max(4 * Scale(), track * visible / total);
     const int left = rect.left + (track - thumb) * std::clamp(first, 0, total - visible) / (total - visible);
     Fill(dc, RECT{left, rect.top, left + thumb, rect.bottom}, kFieldFrame);
+}
+
+ControlPaint::ControlPaint(HWND hwnd) : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, m_info)) {
+    if (m_dc) {
+        GetClientRect(hwnd, m_client);
+    }
+}
+
+ControlPaint::~ControlPaint() {
+    if (m_dc) {
+        EndPaint(m_hwnd, m_info);
+    }
 }
 
 } // namespace plat::ui

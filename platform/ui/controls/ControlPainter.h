@@ -33,6 +33,8 @@ public:
     static bool IsLiveBrush(HBRUSH brush);
     // The control's font, or the GUI font when none was set.
     static HFONT FontOf(HWND control);
+    // The height of a line of text in the font.
+    static int TextHeight(HFONT font);
     // Sets the default text colour, asks the parent with the colour message and fills the rectangle with
     // its brush (the face colour when the answer is no brush). The null brush keeps what lies beneath.
     // The DC keeps the text colour the parent chose.
@@ -77,6 +79,27 @@ public:
     static void Tab(HDC dc, const RECT& rect, HFONT font, std::wstring_view text, bool selected, bool bottom);
     // A horizontal bar: `first` of `total` pixels shown from the left, `visible` at once.
     static void HorizontalScrollBar(HDC dc, const RECT& rect, int first, int visible, int total);
+};
+
+// One paint of a control's window: begun when made, ended when it goes out of scope. A null dc() means
+// the window cannot be painted now, and nothing is drawn.
+class ControlPaint {
+public:
+    explicit ControlPaint(HWND hwnd);
+    ~ControlPaint();
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+
+    HDC dc() const { return m_dc; }
+    const PAINTSTRUCT& info() const { return m_info; }
+    // The window's client rectangle.
+    const RECT& client() const { return m_client; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_info;
+    HDC m_dc;
+    RECT m_client;
 };
 
 } // namespace plat::ui

@@ -17,8 +17,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<EditState> s_states;
-
 constexpr int kInset = 2; // pixels between the frame and the text, times the scale
 
 // One shown line of a multi-line field: where it starts in the text and how many characters it shows.
@@ -376,13 +374,12 @@ LRESULT EditControl::Impl::dialogCode(WPARAM key) const {
 }
 
 void EditControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     // Read-only and disabled fields are coloured as static text, the way the phone does.
     const bool asStatic = readOnly() || !enabled;
@@ -433,28 +430,14 @@ void EditControl::Impl::paint() {
         ControlPainter::ScrollBar(dc, RECT{area.right, area.top, client.right - inset, area.bottom},
                                   static_cast<int>(first), visibleLines(), static_cast<int>(lines.size()));
     }
-    EndPaint(m_hwnd, paintInfo);
 }
 
 bool EditControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &EditControl::Proc;
-    cls.lpszClassName = std::wstring(kEditClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<EditState> EditControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kEditClass, &EditControl::Proc);
 }
 
 LRESULT EditControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        s_states.Create(hwnd);
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+    if (createOrDrop(hwnd, message)) {
         return 0;
     }
     Impl edit(hwnd);

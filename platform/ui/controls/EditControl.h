@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string>
@@ -55,11 +56,10 @@ struct EditState {
     int scrollX = 0;           // single-line: pixels scrolled to keep the caret in view
 };
 
-class EditControl {
+class EditControl : public ControlClass<EditState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<EditState> State(HWND hwnd);
 
 private:
     class Impl;

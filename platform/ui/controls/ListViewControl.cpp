@@ -15,11 +15,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ListViewState>& states() {
-    static ControlStateTable<ListViewState> table;
-    return table;
-}
-
 // A text the parent wrote into a buffer of `size`: read up to size - 1 characters, terminated or not.
 std::wstring readBounded(const wchar_t* text, int size) {
     if (!text || size <= 0) {
@@ -29,28 +24,10 @@ std::wstring readBounded(const wchar_t* text, int size) {
     return std::wstring(text, end);
 }
 
-int measureTextHeight(HFONT font) {
-    const HDC dc = CreateCompatibleDC({});
-    const HFONT old = SelectObject(dc, font);
-    TEXTMETRIC metrics;
-    const int height = GetTextMetrics(dc, metrics) ? metrics.tmHeight : 13;
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return height;
-}
-
 } // namespace
 
 bool ListViewControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &ListViewControl::Proc;
-    cls.lpszClassName = std::wstring(kListViewClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<ListViewState> ListViewControl::State(HWND hwnd) {
-    return states().Of(hwnd);
+    return RegisterControlClass(kListViewClass, &ListViewControl::Proc);
 }
 
 std::uint32_t ListViewControl::Style(HWND hwnd) {
@@ -265,7 +242,7 @@ std::vector<ListViewPaintedCell> ListViewControl::PaintedCells(HWND hwnd) {
 LRESULT ListViewControl::onCreate(HWND hwnd) {
     const auto state = states().Create(hwnd);
     state->font = ControlPainter::FontOf(hwnd);
-    state->textHeight = measureTextHeight(state->font);
+    state->textHeight = ControlPainter::TextHeight(state->font);
     state->rowHeight = state->textHeight + 3 * ControlPainter::Scale();
     return 0;
 }
@@ -291,7 +268,7 @@ void ListViewControl::onSetFont(HWND hwnd, HFONT font, bool redraw) {
         return;
     }
     state->font = font ? font : ControlPainter::FontOf(hwnd);
-    state->textHeight = measureTextHeight(state->font);
+    state->textHeight = ControlPainter::TextHeight(state->font);
     state->rowHeight = state->textHeight + 3 * ControlPainter::Scale();
     if (redraw) {
         InvalidateRect(hwnd, nullptr, true);

@@ -15,13 +15,11 @@
 
 namespace plat::ui {
 
-class ListViewControl {
+class ListViewControl : public ControlClass<ListViewState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-    // The list's state, or null for another window or one that is gone.
-    static std::shared_ptr<ListViewState> State(HWND hwnd);
     static std::uint32_t Style(HWND hwnd);
     static ListViewLayout Layout(HWND hwnd, const ListViewState& state);
     static int Count(HWND hwnd, const ListViewState& state);

@@ -64,20 +64,19 @@ bool ListViewPainter::stillThere(const Pass& pass, const ListViewState& state, i
 }
 
 void ListViewPainter::Paint(HWND hwnd) {
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(hwnd, paint);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
     // Held for the whole paint: a parent that destroys the list in a notice leaves this valid.
     const auto state = ListViewControl::State(hwnd);
     if (state) {
-        RECT client;
-        GetClientRect(hwnd, client);
-        ControlPainter::Fill(dc, paint.rcPaint, ControlPainter::kFace);
+        const RECT& client = painting.client();
+        ControlPainter::Fill(dc, painting.info().rcPaint, ControlPainter::kFace);
         state->painted.clear();
         const HFONT oldFont = SelectObject(dc, state->font);
-        Pass pass{hwnd, dc, paint.rcPaint};
+        Pass pass{hwnd, dc, painting.info().rcPaint};
         NMLVCUSTOMDRAW start = drawBlock(CDDS_PREPAINT, dc, client, 0, 0, 0);
         pass.itemNotices = (notify(hwnd, start) & CDRF_NOTIFYITEMDRAW) != 0;
         if (IsWindow(hwnd)) {
@@ -98,7 +97,6 @@ void ListViewPainter::Paint(HWND hwnd) {
         }
         SelectObject(dc, oldFont);
     }
-    EndPaint(hwnd, paint);
 }
 
 void ListViewPainter::paintHeader(const Pass& pass, ListViewState& state, const ListViewLayout& layout) {

@@ -12,8 +12,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<ProgressState> s_states;
-
 // An empty range (max at or below min) keeps any position: it draws nothing done.
 int clampInto(const ProgressState& s, int value) {
     return s.high > s.low ? std::clamp(value, s.low, s.high) : value;
@@ -27,37 +25,23 @@ int setPosition(HWND hwnd, ProgressState& s, int value) {
 }
 
 void paint(HWND hwnd, const ProgressState& s) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     ControlPainter::ProgressBar(dc, client, s.low, s.high, s.position);
-    EndPaint(hwnd, paintInfo);
 }
 
 } // namespace
 
 bool ProgressControl::Register() {
-    WNDCLASS cls;
-    cls.lpfnWndProc = &ProgressControl::Proc;
-    cls.lpszClassName = std::wstring(kProgressClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<ProgressState> ProgressControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kProgressClass, &ProgressControl::Proc, 0);
 }
 
 LRESULT ProgressControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        s_states.Create(hwnd);
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+    if (createOrDrop(hwnd, message)) {
         return 0;
     }
     const auto state = State(hwnd);

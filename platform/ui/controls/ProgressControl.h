@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string_view>
@@ -29,11 +30,10 @@ struct ProgressState {
     int step = 10;
 };
 
-class ProgressControl {
+class ProgressControl : public ControlClass<ProgressState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<ProgressState> State(HWND hwnd);
 
 private:
     class Impl;

@@ -10,8 +10,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<StaticState> s_states;
-
 std::uint32_t kindOf(HWND hwnd) {
     return static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & kStaticKindMask;
 }
@@ -47,25 +45,16 @@ void drawBitmap(HDC dc, HBITMAP bitmap) {
 } // namespace
 
 bool StaticControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &StaticControl::Proc;
-    cls.lpszClassName = std::wstring(kStaticClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<StaticState> StaticControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kStaticClass, &StaticControl::Proc);
 }
 
 void StaticControl::paint(HWND hwnd) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     ControlPainter::EraseFromParent(hwnd, dc, client, WM_CTLCOLORSTATIC, IsWindowEnabled(hwnd));
     const auto state = State(hwnd);
     if (kindOf(hwnd) == SS_BITMAP) {
@@ -76,7 +65,6 @@ void StaticControl::paint(HWND hwnd) {
         ControlPainter::Text(dc, ControlPainter::FontOf(hwnd), GetWindowText(hwnd), client,
                              textFormat(kindOf(hwnd)));
     }
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT StaticControl::setImage(HWND hwnd, WPARAM type, LPARAM image) {
@@ -95,13 +83,10 @@ LRESULT StaticControl::setImage(HWND hwnd, WPARAM type, LPARAM image) {
 }
 
 LRESULT StaticControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (createOrDrop(hwnd, message)) {
+        return 0;
+    }
     switch (message) {
-    case WM_CREATE:
-        s_states.Create(hwnd);
-        return 0;
-    case WM_NCDESTROY:
-        s_states.Drop(hwnd);
-        return 0;
     case WM_PAINT:
         paint(hwnd);
         return 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string_view>
@@ -29,11 +30,10 @@ struct StaticState {
     HBITMAP bitmap;
 };
 
-class StaticControl {
+class StaticControl : public ControlClass<StaticState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<StaticState> State(HWND hwnd);
 
 private:
     static void paint(HWND hwnd);

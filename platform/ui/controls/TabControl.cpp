@@ -18,48 +18,29 @@ namespace {
 constexpr int kTabPadding = 6;
 constexpr int kStripPadding = 6;
 
-ControlStateTable<TabControlState>& states() {
-    static ControlStateTable<TabControlState> table;
-    return table;
-}
-
 bool atBottom(HWND hwnd) {
     return (static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) & TCS_BOTTOM) != 0;
-}
-
-int textHeight(HFONT font) {
-    const HDC dc = CreateCompatibleDC({});
-    const HFONT old = SelectObject(dc, font);
-    TEXTMETRIC metrics;
-    const int height = GetTextMetrics(dc, metrics) ? metrics.tmHeight : 13;
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return height;
 }
 
 } // namespace
 
 bool TabControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &TabControl::Proc;
-    cls.lpszClassName = std::wstring(kTabControlClass);
-    return RegisterClass(cls);
+    return RegisterControlClass(kTabControlClass, &TabControl::Proc);
 }
 
 RECT TabControl::Strip(HWND hwnd) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     RECT client;
     GetClientRect(hwnd, client);
-    const int height =
-        std::min(client.height(), textHeight(state ? state->font : ControlPainter::FontOf(hwnd)) +
-                                      kStripPadding * ControlPainter::Scale());
+    const int height = std::min(
+        client.height(), ControlPainter::TextHeight(state ? state->font : ControlPainter::FontOf(hwnd)) +
+                             kStripPadding * ControlPainter::Scale());
     return atBottom(hwnd) ? RECT{client.left, client.bottom - height, client.right, client.bottom}
                           : RECT{client.left, client.top, client.right, client.top + height};
 }
 
 std::vector<RECT> TabControl::TabRects(HWND hwnd) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || state->tabs.empty()) {
         return {};
     }
@@ -88,7 +69,7 @@ std::vector<RECT> TabControl::TabRects(HWND hwnd) {
 }
 
 bool TabControl::changeTo(HWND hwnd, int tab) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || tab < 0 || tab >= static_cast<int>(state->tabs.size()) || tab == state->selected) {
         return false;
     }
@@ -117,7 +98,7 @@ void TabControl::onPress(HWND hwnd, POINT point) {
 }
 
 void TabControl::onKey(HWND hwnd, WPARAM key) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || (key != VK_LEFT && key != VK_RIGHT)) {
         return;
     }
@@ -125,12 +106,12 @@ void TabControl::onKey(HWND hwnd, WPARAM key) {
 }
 
 void TabControl::paint(HWND hwnd) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (state) {
         const RECT strip = Strip(hwnd);
         ControlPainter::Fill(dc, strip, ControlPainter::kTrack);
@@ -140,11 +121,10 @@ void TabControl::paint(HWND hwnd) {
                                 static_cast<int>(i) == state->selected, atBottom(hwnd));
         }
     }
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT TabControl::insertItem(HWND hwnd, int index, const TCITEM* item) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || !item || index < 0) {
         return -1;
     }
@@ -167,7 +147,7 @@ LRESULT TabControl::insertItem(HWND hwnd, int index, const TCITEM* item) {
 }
 
 LRESULT TabControl::setItem(HWND hwnd, int index, const TCITEM* item) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || !item || index < 0 || index >= static_cast<int>(state->tabs.size())) {
         return 0;
     }
@@ -183,7 +163,7 @@ LRESULT TabControl::setItem(HWND hwnd, int index, const TCITEM* item) {
 }
 
 LRESULT TabControl::getItem(HWND hwnd, int index, TCITEM* item) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || !item || index < 0 || index >= static_cast<int>(state->tabs.size())) {
         return 0;
     }
@@ -200,7 +180,7 @@ LRESULT TabControl::getItem(HWND hwnd, int index, TCITEM* item) {
 }
 
 LRESULT TabControl::deleteItem(HWND hwnd, int index) {
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     if (!state || index < 0 || index >= static_cast<int>(state->tabs.size())) {
         return 0;
     }
@@ -246,7 +226,7 @@ LRESULT TabControl::hitTest(HWND hwnd, const TCHITTESTINFO* info) {
 
 LRESULT TabControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
-    const auto state = states().Of(hwnd);
+    const auto state = State(hwnd);
     switch (message) {
     case WM_CREATE:
         states().Create(hwnd)->font = ControlPainter::FontOf(hwnd);

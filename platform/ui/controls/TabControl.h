@@ -5,6 +5,7 @@
 
 #include "platform/ui/WindowTypes.h"
 #include "platform/ui/controls/ControlNotify.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ struct TabControlState {
     HFONT font;
 };
 
-class TabControl {
+class TabControl : public ControlClass<TabControlState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -14,8 +14,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<TimePickerState> s_states;
-
 inline constexpr std::wstring_view kDefaultFormat = L"HH:mm";
 
 bool isFieldLetter(wchar_t c) {
@@ -312,13 +310,12 @@ LRESULT TimePickerControl::Impl::onPress(LPARAM lParam) {
 }
 
 void TimePickerControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     const bool focused = GetFocus() == m_hwnd;
     ControlPainter::EraseFromParent(m_hwnd, dc, client, WM_CTLCOLOREDIT, enabled);
@@ -345,30 +342,21 @@ void TimePickerControl::Impl::paint() {
         ControlPainter::Text(dc, font, shown, rects[i], DT_LEFT | DT_VCENTER | DT_SINGLELINE,
                              chosen ? ControlPainter::kSelectedInk : GetTextColor(dc));
     }
-    EndPaint(m_hwnd, paintInfo);
 }
 
 bool TimePickerControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &TimePickerControl::Proc;
-    cls.lpszClassName = std::wstring(kTimePickerClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<TimePickerState> TimePickerControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kTimePickerClass, &TimePickerControl::Proc);
 }
 
 LRESULT TimePickerControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        auto state = s_states.Create(hwnd);
+        auto state = states().Create(hwnd);
         state->time = plat::GetLocalTime();
         Impl(hwnd).setFormat(nullptr);
         return 0;
     }
     if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+        states().Drop(hwnd);
         return 0;
     }
     Impl picker(hwnd);

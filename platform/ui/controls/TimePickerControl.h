@@ -5,6 +5,7 @@
 #include "platform/core/SystemTime.h"
 #include "platform/ui/WindowTypes.h"
 #include "platform/ui/controls/ControlNotify.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string>
@@ -52,11 +53,10 @@ struct TimePickerState {
     int pendingDigit = -1; // the first digit typed into the chosen field, -1 none
 };
 
-class TimePickerControl {
+class TimePickerControl : public ControlClass<TimePickerState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<TimePickerState> State(HWND hwnd);
 
 private:
     class Impl;

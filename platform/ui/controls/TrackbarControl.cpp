@@ -14,8 +14,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<TrackbarState> s_states;
-
 int thumbWidth() {
     return 8 * ControlPainter::Scale();
 }
@@ -57,13 +55,12 @@ void moveTo(HWND hwnd, TrackbarState& s, int value, int code) {
 }
 
 void paint(HWND hwnd, const TrackbarState& s) {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(hwnd, paintInfo);
+    const ControlPaint painting(hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(hwnd, client);
+    const RECT& client = painting.client();
     ControlPainter::EraseFromParent(hwnd, dc, client, WM_CTLCOLORSTATIC, IsWindowEnabled(hwnd));
     const auto [start, length] = travel(hwnd);
     const int span = std::max(1, s.high - s.low);
@@ -82,7 +79,6 @@ void paint(HWND hwnd, const TrackbarState& s) {
         thumb = RECT{centre - half, client.top + 2, centre + half, client.bottom - 2};
     }
     ControlPainter::SliderChannel(dc, channelRect, thumb, GetFocus() == hwnd);
-    EndPaint(hwnd, paintInfo);
 }
 
 LRESULT onKeyDown(HWND hwnd, TrackbarState& s, WPARAM key) {
@@ -115,24 +111,11 @@ LRESULT onKeyDown(HWND hwnd, TrackbarState& s, WPARAM key) {
 } // namespace
 
 bool TrackbarControl::Register() {
-    WNDCLASS cls;
-    cls.style = CS_HREDRAW | CS_VREDRAW;
-    cls.lpfnWndProc = &TrackbarControl::Proc;
-    cls.lpszClassName = std::wstring(kTrackbarClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<TrackbarState> TrackbarControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kTrackbarClass, &TrackbarControl::Proc);
 }
 
 LRESULT TrackbarControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        s_states.Create(hwnd);
-        return 0;
-    }
-    if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+    if (createOrDrop(hwnd, message)) {
         return 0;
     }
     const auto state = State(hwnd);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ui/WindowTypes.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string_view>
@@ -46,11 +47,10 @@ struct TrackbarState {
     bool dragging = false;
 };
 
-class TrackbarControl {
+class TrackbarControl : public ControlClass<TrackbarState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<TrackbarState> State(HWND hwnd);
 
 private:
     class Impl;

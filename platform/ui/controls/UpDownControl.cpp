@@ -15,8 +15,6 @@ namespace plat::ui {
 
 namespace {
 
-ControlStateTable<UpDownState> s_states;
-
 std::optional<int> parseNumber(const std::wstring& text) {
     std::size_t at = text.find_first_not_of(L' ');
     if (at == std::wstring::npos) {
@@ -170,13 +168,12 @@ LRESULT UpDownControl::Impl::onPress(LPARAM lParam) {
 }
 
 void UpDownControl::Impl::paint() {
-    PAINTSTRUCT paintInfo;
-    const HDC dc = BeginPaint(m_hwnd, paintInfo);
+    const ControlPaint painting(m_hwnd);
+    const HDC dc = painting.dc();
     if (!dc) {
         return;
     }
-    RECT client;
-    GetClientRect(m_hwnd, client);
+    const RECT& client = painting.client();
     const bool enabled = IsWindowEnabled(m_hwnd);
     using Direction = ControlPainter::Direction;
     if ((style() & UDS_HORZ) != 0) {
@@ -192,23 +189,15 @@ void UpDownControl::Impl::paint() {
         ControlPainter::ArrowButton(dc, RECT{0, middle, client.right, client.bottom}, Direction::Down,
                                     m_state->pressed < 0, enabled);
     }
-    EndPaint(m_hwnd, paintInfo);
 }
 
 bool UpDownControl::Register() {
-    WNDCLASS cls;
-    cls.lpfnWndProc = &UpDownControl::Proc;
-    cls.lpszClassName = std::wstring(kUpDownClass);
-    return RegisterClass(cls);
-}
-
-std::shared_ptr<UpDownState> UpDownControl::State(HWND hwnd) {
-    return s_states.Of(hwnd);
+    return RegisterControlClass(kUpDownClass, &UpDownControl::Proc, 0);
 }
 
 LRESULT UpDownControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CREATE) {
-        s_states.Create(hwnd);
+        states().Create(hwnd);
         if ((GetWindowLong(hwnd, GWL_STYLE) & UDS_AUTOBUDDY) != 0) {
             // The buddy is the control made just before this one.
             const auto siblings = ChildrenInCreationOrder(GetParent(hwnd));
@@ -220,7 +209,7 @@ LRESULT UpDownControl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     if (message == WM_NCDESTROY) {
-        s_states.Drop(hwnd);
+        states().Drop(hwnd);
         return 0;
     }
     Impl updown(hwnd);

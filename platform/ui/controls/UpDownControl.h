@@ -4,6 +4,7 @@
 
 #include "platform/ui/WindowTypes.h"
 #include "platform/ui/controls/ControlNotify.h"
+#include "platform/ui/controls/ControlState.h"
 
 #include <memory>
 #include <string_view>
@@ -48,11 +49,10 @@ struct UpDownState {
     int pressed = 0; // +1 the up arrow, -1 the down arrow, 0 none
 };
 
-class UpDownControl {
+class UpDownControl : public ControlClass<UpDownState> {
 public:
     static bool Register();
     static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static std::shared_ptr<UpDownState> State(HWND hwnd);
 
 private:
     class Impl;
