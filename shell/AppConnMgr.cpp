@@ -7,6 +7,7 @@
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
 #include "pages/PropertyPageCellHistory.h"
+#include "pages/PropertyPageDialogMain.h"
 #include "pages/PropertyPageDialogOptions1.h"
 #include "pages/PropertyPageDialogOptions2.h"
 #include "pages/PropertyPageDialogProfiles.h"
@@ -111,6 +112,7 @@ bool CAppConnMgr::InitGUI() {
 }
 
 void CAppConnMgr::InstallOptionPages() {
+    CPropertyPageDialogMain::Install();
     CPropertyPageDialogProfiles::Install();
     CPropertyPageCellHistory::Install();
     CPropertyPageDialogOptions1::Install();

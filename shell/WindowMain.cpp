@@ -743,7 +743,9 @@ void CWindowMain::RefreshPlace() {
         const HWND place = m_placeButton->GetHWND();
         InvalidateRect(place, nullptr, true);
         UpdateWindow(place);
-        SetFocus(place);
+        // Under a modal sheet or dialog the focus would raise this window over it.
+        if (IsWindowEnabled(hwnd))
+            SetFocus(place);
     }
     InvalidateRect(hwnd, nullptr, true);
     UpdateWindow(hwnd);

@@ -89,6 +89,12 @@ private:
     std::uint32_t m_locationMode = 1;
 };
 
+// The tab of a page in the options sheet on show.
+int TabOf(int page) {
+    return static_cast<CPropertySheetDialogOptions*>(CPropertySheetDialog::GetCurrentSheet())
+        ->TabIndexOf(page);
+}
+
 TEST_F(OptionPagesOnProgramTest, MovesBecomeRowsTheMenuBindsTheLacAndTheSimPinIsStoredSealed) {
     Store().SetDWORD(Settings::kLocationMode, 0);
     CAppConnMgr app;
@@ -106,6 +112,8 @@ TEST_F(OptionPagesOnProgramTest, MovesBecomeRowsTheMenuBindsTheLacAndTheSimPinIs
     script.OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(CWindowMain::kCommandOptions)); });
     HWND list{};
     script.On(T(L"OPTIONS"), [&](HWND frame) {
+        // The sheet opens at its first page, the Main page.
+        CTestSheet::TapTab(frame, TabOf(CPropertySheetDialogOptions::kPageCellHistory));
         const HWND page = PropertySheetActivePage(frame);
         list = GetDlgItem(page, CPropertyPageCellHistory::kList);
         ASSERT_TRUE(IsWindow(list));
@@ -136,14 +144,14 @@ TEST_F(OptionPagesOnProgramTest, MovesBecomeRowsTheMenuBindsTheLacAndTheSimPinIs
         EXPECT_EQ(TestDriver::ListRowText(list, 1).at(3), L"Home");
         EXPECT_EQ(TestDriver::ListRowText(list, 0).at(3), T(L"UNKNOWN"));
 
-        CTestSheet::TapTab(frame, 1);
+        CTestSheet::TapTab(frame, TabOf(CPropertySheetDialogOptions::kPageOptions1));
         const HWND options1 = PropertySheetActivePage(frame);
         ASSERT_TRUE(TestDriver::TapControl(options1, CPropertyPageDialogOptions1::kPinEdit));
         TestDriver::TypeText(L"4321");
         EXPECT_NE(
             DescribeControl(GetDlgItem(options1, CPropertyPageDialogOptions1::kPinEdit)).find("\"****\""),
             std::string::npos);
-        CTestSheet::TapTab(frame, 2);
+        CTestSheet::TapTab(frame, TabOf(CPropertySheetDialogOptions::kPageOptions2));
         EXPECT_TRUE(TestDriver::SoftKey(0));
     });
     EXPECT_TRUE(TestDriver::SoftKey(1));

@@ -33,6 +33,9 @@ const char* shapeOf(int width, int height) {
 const std::vector<PageRow> kPages = {
     {"uidemo list page", "tools/uidemo/resources/sheet_pages.xml", 800},
     {"uidemo controls page", "tools/uidemo/resources/sheet_pages.xml", 801},
+    {"main page", "resources/main_page.xml", 166, "portrait"},
+    {"main page", "resources/main_page.xml", 168, "landscape"},
+    {"main page", "resources/main_page.xml", 169, "square"},
     {"cell history page", "resources/option_pages.xml", 192, "portrait"},
     {"cell history page", "resources/option_pages.xml", 193, "landscape"},
     {"cell history page", "resources/option_pages.xml", 194, "square"},

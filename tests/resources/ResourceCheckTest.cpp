@@ -88,6 +88,12 @@ const std::vector<ControlRow> kProfilesControls = {{1104, L"STATIC"},
                                                    {1082, L"STATIC"},
                                                    {1019, L"SysListView32"}};
 
+std::vector<ControlRow> mainPageControls(int placesGroup) {
+    return {{1013, L"BUTTON"},   {1068, L"BUTTON"}, {1069, L"BUTTON"},        {1092, L"STATIC"},
+            {1071, L"EDIT"},     {1010, L"EDIT"},   {placesGroup, L"BUTTON"}, {1093, L"STATIC"},
+            {1072, L"COMBOBOX"}, {1002, L"STATIC"}, {1076, L"STATIC"},        {1064, L"SysListView32"},
+            {1057, L"BUTTON"}};
+}
 const std::vector<ControlRow> kCellHistoryControls = {{1138, L"SysListView32"}};
 // The SIM labels have no id: the program never changes them.
 const std::vector<ControlRow> kOptions1Controls = {
@@ -150,6 +156,9 @@ const std::vector<DialogRow> kDialogs = {
     {"places page", "portrait", 171, 156, 177, kProfilesControls},
     {"places page", "landscape", 172, 210, 129, kProfilesControls},
     {"places page", "square", 170, 156, 129, kProfilesControls},
+    {"main page", "portrait", 166, 156, 177, mainPageControls(1080)},
+    {"main page", "landscape", 168, 210, 129, mainPageControls(1081)},
+    {"main page", "square", 169, 156, 129, mainPageControls(1080)},
 };
 
 struct ButtonRow {
@@ -172,6 +181,7 @@ const std::vector<BarRow> kBars = {
     {"period dialog", 113, {{2, L"Cancel", 0}, {40009, L"Menu", 113}}},
     {"place dialog", 8, {{2, L"Cancel", 0}, {40009, L"Menu", 8}}},
     {"places page", 171, {{101, L"Cancel", 0}, {40006, L"Menu", 171}}},
+    {"main page", 167, {{101, L"Cancel", 0}, {40006, L"Menu", 167}}},
     {"cell history page", 1143, {{2, L"Cancel", 0}, {40006, L"Menu", 1143}}},
     {"options pages", 134, {{101, L"Cancel", 0}, {40006, L"Menu", 134}}},
 };
@@ -202,6 +212,8 @@ const std::vector<MenuRow> kMenus = {
     {"place dialog", 8, {40013}},
     {"places page", 171, PlacesPageCommands()},
     {"places page hold", 170, {40155, 40148, 40149, 40150}},
+    {"main page", 167, {40140, 40141, 40241}},
+    {"main page hold", 168, {40142}},
     {"cell history page", 1143, {40255, 40256, 40241, 40252}},
     {"cell history hold", 183, {40255, 40256}},
     {"options pages", 134, {40043, 40241}},

@@ -133,6 +133,20 @@ TEST_F(WindowMainTest, IsTheHiddenMainWindowTheButtonsFollow) {
     EXPECT_EQ(m_window->GetHelpId(), L"main_window");
 }
 
+TEST_F(WindowMainTest, APlaceRefreshUnderAModalWindowLeavesThatWindowActive) {
+    ShowWindow(hwnd(), SW_SHOW);
+    const HWND modal =
+        CreateWindowEx(0, L"STATIC", L"modal", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, HWND{}, 0, nullptr);
+    SetActiveWindow(modal);
+    EnableWindow(hwnd(), false);
+    m_window->RefreshPlace();
+    EXPECT_EQ(GetActiveWindow(), modal) << "the main window came up over the modal one";
+    EnableWindow(hwnd(), true);
+    m_window->RefreshPlace();
+    EXPECT_EQ(GetActiveWindow(), hwnd());
+    DestroyWindow(modal);
+}
+
 TEST_F(WindowMainTest, ASecondWindowIsNotCreated) {
     CWindowMainUnderTest second;
     EXPECT_FALSE(second.Create(0, L"", 0));
