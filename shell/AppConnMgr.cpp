@@ -49,9 +49,11 @@ CAppConnMgr::~CAppConnMgr() {
     hooks.locationCellAndLac = nullptr;
     hooks.locationKey = nullptr;
     AppHooks::Install(std::move(hooks));
-    // The band manager leaves the phone manager before either goes. The members then go in reverse order:
-    // settings, broker (ends its reader), database (flushes and unmounts the volume).
+    // The band and connections managers leave the phone manager (and the band manager) before they go. The
+    // members then go in reverse order: settings, broker (ends its reader), database (flushes and unmounts
+    // the volume).
     m_bandMgr.StopListening();
+    m_connectionsMgr.StopListening();
 }
 
 bool CAppConnMgr::InitGUI() {
@@ -62,7 +64,8 @@ bool CAppConnMgr::InitGUI() {
     m_messageMgr.Initialize();
     m_wifiMgr->Initialize();
     m_wifiMgr->RefreshStatus(true);
-    // Data connections and power state would be initialised here.
+    m_connectionsMgr.Initialize();
+    // The power-state manager would be initialised here.
     m_bandMgr.Initialize();
     // The other managers are initialised here in this order: call forwarding, ringer; then the location
     // manager; then backlight and infrared beam.
@@ -76,6 +79,7 @@ bool CAppConnMgr::InitGUI() {
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
     m_mainWindow->AddTimerListener(m_wifiMgr.get());
+    m_mainWindow->AddTimerListener(&m_connectionsMgr);
     m_mainWindow->AddTimerListener(&m_bandMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);
     StartScheduleEngine();

@@ -11,6 +11,7 @@
 #include "managers/MessageMgr.h"
 #include "managers/MobilePhoneMgr.h"
 #include "managers/WifiOssVcsMgr.h"
+#include "schedule/ConnectionsMgr.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
@@ -34,6 +35,7 @@ public:
     CRilMgr& GetLocationMgr() { return m_locationMgr; }
     CWifiOssVcsMgr& GetWifiMgr() { return *m_wifiMgr; }
     CBandMgr& GetBandMgr() { return m_bandMgr; }
+    CConnectionsMgr& GetConnectionsMgr() { return m_connectionsMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -49,8 +51,8 @@ private:
     // 5. power-state manager (CCpuMgr)
     CMobilePhoneMgr m_phoneMgr;                // 6.
     std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
-    // 8. data-connections manager (CConnectionsMgr)
-    CBandMgr m_bandMgr; // 9.
+    CConnectionsMgr m_connectionsMgr;          // 8.
+    CBandMgr m_bandMgr;                        // 9.
     // 10. ringer manager (CSpeakerMgr)
     CStateBroker m_broker;        // 11.
     CRilMgr m_locationMgr;        // 12.

@@ -15,11 +15,13 @@
 #include "foundation/TraceLog.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "platform/device/RemoteAccess.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "schedule/ConnectionsMgr.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
 #include "shell/App.h"
@@ -160,6 +162,7 @@ CWindowMain::~CWindowMain() {
         SetMainWindow(nullptr);
     SetMainWindowSkin(nullptr);
     StopListening();
+    plat::ConnMgrUnregisterStatusChange(m_connectionsSubscription);
     m_buttonMap.clear();
     m_buttonList.clear();
     DeleteTrayIcon();
@@ -383,8 +386,10 @@ void CWindowMain::RegisterConnectionsMessage() {
         return;
     }
     s_connectionsMessage = message;
-    // The phone's connection manager would tell this window of its status changes; the simulated phone
-    // has none, so there is nothing to subscribe to.
+    // The notice comes on the connection service's thread: it only posts.
+    if (m_connectionsSubscription == 0)
+        m_connectionsSubscription = plat::ConnMgrRegisterForStatusChange(
+            [hwnd = m_hwnd, message] { PostMessage(hwnd, message, 0, 0); });
 }
 
 void CWindowMain::LoadBars() {
@@ -574,7 +579,9 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         // The Bluetooth manager's stack events: that manager is not part of this build.
         break;
     default:
-        // The connection manager's status message would reach the connections manager here.
+        if (message != 0 && message == s_connectionsMessage.load())
+            if (CConnectionsMgr* connections = CConnectionsMgr::GetInstance())
+                connections->NewEvent();
         break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);

@@ -56,6 +56,8 @@ const std::vector<PhoneField>& PhoneFields() {
         {"fault.mail", nullptr, &PhoneState::failMail},
         {"fault.sms_open", &PhoneState::failSmsOpen},
         {"fault.sms_send", &PhoneState::failSmsSend},
+        {"conn.latency_ms", &PhoneState::connLatencyMs},
+        {"fault.conn_connect", &PhoneState::failConnConnect},
     };
     return fields;
 }

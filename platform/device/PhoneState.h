@@ -75,6 +75,9 @@ struct PhoneState {
     std::wstring failMail;
     int failSmsOpen = 0;
     int failSmsSend = 0;
+    // Data connections: how long a connect request takes to be answered, and connects being refused.
+    int connLatencyMs = 500;
+    int failConnConnect = 0;
 
     bool operator==(const PhoneState&) const = default;
 

@@ -19,5 +19,6 @@ void AddPlacesCommands(DeviceTool& tool);
 void AddInputCommands(DeviceTool& tool);
 void AddFilesCommand(DeviceTool& tool);
 void AddWirelessCommands(DeviceTool& tool);
+void AddConnectionsCommands(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -39,6 +39,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddPlacesCommands(tool);
     AddFilesCommand(tool);
     AddWirelessCommands(tool);
+    AddConnectionsCommands(tool);
     AddResetCommand(tool);
     return tool;
 }
