@@ -415,7 +415,12 @@ TEST_F(ConnectionsPhoneListenerTest, ARadioChangeReappliesOnlyTodaysEnabledStart
     AddAction(CStrAction::kMomentStart, CConnectionsMgr::kStatusDisabled, notToday);
     CConnectionsMgr& manager = Make();
     ASSERT_TRUE(manager.IsListeningTo(CMgr::kIdPhone));
-    m_phone->Fire(1);
+    CStrPlace place;
+    ASSERT_TRUE(m_location->GetPlaceOfLocation(place));
+    CStrPeriod period;
+    ASSERT_TRUE(m_engine->GetPeriodForNow(period, place.GetKey()));
+    // The radio coming back on.
+    m_phone->Fire(0);
     SettleManager();
     EXPECT_EQ(UpEntries(), "GPRS");
     EXPECT_EQ(ProviderValue(FreshPath(), plat::kProviderEnabledValue), 1u);
