@@ -61,9 +61,11 @@ CAppConnMgr::~CAppConnMgr() {
     hooks.locationKey = nullptr;
     hooks.resolutionMode = nullptr;
     AppHooks::Install(std::move(hooks));
-    // The band manager leaves the phone manager before either goes. The members then go in reverse order:
-    // settings, broker (ends its reader), database (flushes and unmounts the volume).
+    // The band and connections managers leave the phone manager (and the band manager) before they go. The
+    // members then go in reverse order: settings, broker (ends its reader), database (flushes and unmounts
+    // the volume).
     m_bandMgr.StopListening();
+    m_connectionsMgr.StopListening();
 }
 
 bool CAppConnMgr::InitGUI() {
@@ -74,7 +76,7 @@ bool CAppConnMgr::InitGUI() {
     m_messageMgr.Initialize();
     m_wifiMgr->Initialize();
     m_wifiMgr->RefreshStatus(true);
-    // Data connections would be initialised here.
+    m_connectionsMgr.Initialize();
     m_cpuMgr.Initialize();
     m_bandMgr.Initialize();
     m_callForwardMgr.Initialize();
@@ -99,6 +101,7 @@ bool CAppConnMgr::InitGUI() {
     // Bluetooth, the schedule engine; those not built yet join in their places.
     m_mainWindow->AddTimerListener(&m_phoneMgr);
     m_mainWindow->AddTimerListener(m_wifiMgr.get());
+    m_mainWindow->AddTimerListener(&m_connectionsMgr);
     m_mainWindow->AddTimerListener(&m_bandMgr);
     m_mainWindow->AddTimerListener(&m_speakerMgr);
     m_mainWindow->AddTimerListener(&m_locationMgr);

@@ -18,6 +18,7 @@
 #include "managers/SpeakerMgr.h"
 #include "managers/WifiOssVcsMgr.h"
 #include "platform/applets/BacklightApplet.h"
+#include "schedule/ConnectionsMgr.h"
 #include "schedule/PeriodActions.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
@@ -43,6 +44,7 @@ public:
     CBandMgr& GetBandMgr() { return m_bandMgr; }
     CBTMgr& GetBTMgr() { return m_btMgr; }
     CSpeakerMgr& GetSpeakerMgr() { return m_speakerMgr; }
+    CConnectionsMgr& GetConnectionsMgr() { return m_connectionsMgr; }
     // Null until InitGUI has made it.
     CScheduleEngine* GetScheduleEngine() { return m_scheduleEngine.get(); }
 
@@ -64,12 +66,12 @@ private:
     CCpuMgr m_cpuMgr;                          // 5.
     CMobilePhoneMgr m_phoneMgr;                // 6.
     std::unique_ptr<CWifiOssVcsMgr> m_wifiMgr; // 7. made in the constructor body
-    // 8. data-connections manager (CConnectionsMgr)
-    CBandMgr m_bandMgr;           // 9.
-    CSpeakerMgr m_speakerMgr;     // 10.
-    CStateBroker m_broker;        // 11.
-    CRilMgr m_locationMgr;        // 12.
-    CRegistrySettings m_settings; // 13. from here on the process-wide store
+    CConnectionsMgr m_connectionsMgr;          // 8.
+    CBandMgr m_bandMgr;                        // 9.
+    CSpeakerMgr m_speakerMgr;                  // 10.
+    CStateBroker m_broker;                     // 11.
+    CRilMgr m_locationMgr;                     // 12.
+    CRegistrySettings m_settings;              // 13. from here on the process-wide store
     // The managers that only apply changes.
     CBeamMgr m_beamMgr;               // 14.
     CCallForwardMgr m_callForwardMgr; // 15.

@@ -17,11 +17,13 @@
 #include "foundation/VornUtils.h"
 #include "managers/BTMgr.h"
 #include "pages/PropertySheetDialogOptions.h"
+#include "platform/device/RemoteAccess.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TrayIcon.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "schedule/ConnectionsMgr.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
 #include "shell/App.h"
@@ -162,6 +164,7 @@ CWindowMain::~CWindowMain() {
         SetMainWindow(nullptr);
     SetMainWindowSkin(nullptr);
     StopListening();
+    plat::ConnMgrUnregisterStatusChange(m_connectionsSubscription);
     m_buttonMap.clear();
     m_buttonList.clear();
     DeleteTrayIcon();
@@ -385,8 +388,10 @@ void CWindowMain::RegisterConnectionsMessage() {
         return;
     }
     s_connectionsMessage = message;
-    // The phone's connection manager would tell this window of its status changes; the simulated phone
-    // has none, so there is nothing to subscribe to.
+    // The notice comes on the connection service's thread: it only posts.
+    if (m_connectionsSubscription == 0)
+        m_connectionsSubscription = plat::ConnMgrRegisterForStatusChange(
+            [hwnd = m_hwnd, message] { PostMessage(hwnd, message, 0, 0); });
 }
 
 void CWindowMain::LoadBars() {
@@ -612,7 +617,9 @@ LRESULT CWindowMain::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             bluetooth->OnBluetoothEvent();
         break;
     default:
-        // The connection manager's status message would reach the connections manager here.
+        if (message != 0 && message == s_connectionsMessage.load())
+            if (CConnectionsMgr* connections = CConnectionsMgr::GetInstance())
+                connections->NewEvent();
         break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);

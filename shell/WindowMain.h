@@ -297,6 +297,7 @@ private:
     int m_skinLoads = 0;
     bool m_listeningToPhone = false;
     bool m_trayIconAdded = false;
+    uint64_t m_connectionsSubscription = 0; // the connection manager's status notice, 0 none
     std::atomic<plat::ui::WPARAM> m_handle{0};
     std::mutex m_workLock;
     std::deque<std::function<void()>> m_work; // guarded by m_workLock

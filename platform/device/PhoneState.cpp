@@ -75,6 +75,8 @@ const std::vector<PhoneField>& PhoneFields() {
         {"forward.number", nullptr, &PhoneState::forwardNumber},
         {"fault.forward", &PhoneState::failForward},
         {"program_start_error", &PhoneState::programStartError},
+        {"conn.latency_ms", &PhoneState::connLatencyMs},
+        {"fault.conn_connect", &PhoneState::failConnConnect},
     };
     return fields;
 }

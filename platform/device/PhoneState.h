@@ -107,6 +107,9 @@ struct PhoneState {
     int failForward = 0;
     // The error the next start of a phone program fails with (0: none); used once.
     int programStartError = 0;
+    // Data connections: how long a connect request takes to be answered, and connects being refused.
+    int connLatencyMs = 500;
+    int failConnConnect = 0;
 
     bool operator==(const PhoneState&) const = default;
 

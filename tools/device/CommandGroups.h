@@ -22,5 +22,6 @@ void AddInputCommands(DeviceTool& tool);
 void AddFilesCommand(DeviceTool& tool);
 void AddWirelessCommands(DeviceTool& tool);
 void AddSoundsCommand(DeviceTool& tool);
+void AddConnectionsCommands(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -42,6 +42,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddFilesCommand(tool);
     AddWirelessCommands(tool);
     AddSoundsCommand(tool);
+    AddConnectionsCommands(tool);
     AddResetCommand(tool);
     return tool;
 }
