@@ -165,12 +165,13 @@ TEST_P(AppletTapTest, TapsEachSliderTwentyTimesAndAppliesOnClose) {
     m_resolutionMode = c.resolutionMode;
     CBacklightMgr manager;
     Set(manager, c.battery, c.ac);
+    // The taps and the close are posted to the applet's own thread: it has run them all once it is gone.
+    ASSERT_TRUE(m_applet.WaitUntilGone(5000)) << "the applet was closed";
     const auto taps = m_applet.Taps();
     EXPECT_EQ(taps[0].count, c.batteryX < 0 ? 0 : CBacklightMgr::kTapsPerSlider);
     EXPECT_EQ(taps[0].lastX, c.batteryX);
     EXPECT_EQ(taps[1].count, c.acX < 0 ? 0 : CBacklightMgr::kTapsPerSlider);
     EXPECT_EQ(taps[1].lastX, c.acX);
-    ASSERT_TRUE(m_applet.WaitUntilGone(5000)) << "the applet was closed";
     const plat::PhoneState state = Phone().State();
     EXPECT_EQ(state.backlightBattery, c.appliedBattery);
     EXPECT_EQ(state.backlightAc, c.appliedAc);
