@@ -6,15 +6,23 @@
 
 namespace {
 
-std::mutex s_hooksLock;
-std::shared_ptr<const AppHooks> s_hooks = std::make_shared<const AppHooks>(); // guarded by s_hooksLock
+// Never destroyed: a worker still ending while the process exits may ask for the hooks after static
+// destruction has begun.
+std::mutex& HooksLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::shared_ptr<const AppHooks>& Hooks() { // guarded by HooksLock()
+    static auto* hooks = new std::shared_ptr<const AppHooks>(std::make_shared<const AppHooks>());
+    return *hooks;
+}
 
 } // namespace
 
 void AppHooks::Install(AppHooks hooks) {
     auto installed = std::make_shared<const AppHooks>(std::move(hooks));
-    std::lock_guard lock(s_hooksLock);
-    s_hooks = std::move(installed);
+    std::lock_guard lock(HooksLock());
+    Hooks() = std::move(installed);
 }
 
 void AppHooks::Reset() {
@@ -22,8 +30,8 @@ void AppHooks::Reset() {
 }
 
 std::shared_ptr<const AppHooks> AppHooks::Current() {
-    std::lock_guard lock(s_hooksLock);
-    return s_hooks;
+    std::lock_guard lock(HooksLock());
+    return Hooks();
 }
 
 bool AppHooks::PostToMainWindow(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {

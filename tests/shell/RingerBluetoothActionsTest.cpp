@@ -27,8 +27,8 @@
 #include "platform/ui/Windowing.h"
 #include "shell/AppConnMgr.h"
 #include "shell/AppMessages.h"
-#include "windows/ButtonDevice.h"
 #include "skin/ImageCache.h"
+#include "windows/ButtonDevice.h"
 
 namespace {
 
@@ -168,11 +168,17 @@ TEST_F(RingerBluetoothActionsTest, APeriodSwitchesBothAndTheButtonsFollowThenATi
     EXPECT_EQ(Image(*bluetoothButton), LoadImageCached(L"bluetooth_discoverable.png"));
     EXPECT_EQ(Image(*ringerButton), LoadImageCached(L"speaker.png"));
 
-    // Bluetooth on for 30 minutes, then off again when its notification comes.
+    // Bluetooth on for 30 minutes, then off again when its notification comes. The period's own requests
+    // must have run first: the request applied last decides the limit.
+    EXPECT_TRUE(WaitFor([&] { return app.GetBTMgr().IsIdle(); }));
     app.GetBTMgr().ForceStatus(1, 30, 0, 0);
     EXPECT_TRUE(WaitFor([] { return plat::SimulatedPhone::Get().State().btMode == 1; }));
     EXPECT_TRUE(WaitFor([&] { return bluetoothButton->GetTextStatus() == Words("ON"); }));
-    EXPECT_EQ(BluetoothTimers(), std::vector<std::wstring>{L"timer_notification_01_00"});
+    // The limit is armed once the switch has run, a moment after the phone shows it.
+    EXPECT_TRUE(WaitFor([&] {
+        return BluetoothTimers() == std::vector<std::wstring>{L"timer_notification_01_00"};
+    })) << BluetoothTimers().size()
+        << " Bluetooth timers";
 
     ASSERT_TRUE(plat::ui::PostMessage(app.GetMainWindow()->GetHandle(), kMsgTimerNotification, 1, 0));
     EXPECT_TRUE(WaitFor([] { return plat::SimulatedPhone::Get().State().btMode == 0; }));
