@@ -412,11 +412,6 @@ void CPropertyPageDialogProfiles::SetActionsCaption(const std::wstring& placeNam
     SetWindowText(GetDlgItem(GetHWND(), kActionsCaption), text);
 }
 
-void CPropertyPageDialogProfiles::RefreshActions() {
-    // The actions half fills the list; until then it only stays empty.
-    SendMessage(GetDlgItem(GetHWND(), kActionList), LVM_DELETEALLITEMS, 0, 0);
-}
-
 void CPropertyPageDialogProfiles::OnActionCommand(int) {}
 
 int CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {

@@ -3,10 +3,12 @@
 // half (list 1019 and the action commands) lives in its own file.
 #pragma once
 
+#include <array>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "data/StrAction.h"
 #include "data/StrPeriod.h"
 #include "data/StrPlace.h"
 #include "dialogs/DialogTemplates.h"
@@ -78,8 +80,15 @@ public:
     virtual void AddPeriod();
     virtual void EditPeriod();
     virtual void RemovePeriod();
-    // The actions of the selected period into list 1019; empty while no period is selected.
+    // The actions of the selected period into list 1019; empty while no period is selected. On-enter and
+    // on-exit actions of a kind share a row; actions that mean nothing are deleted on the way.
     virtual void RefreshActions();
+    // The action shown in a cell of list 1019 (moment 0 column 1, moment 1 column 2); 0 for none.
+    plat::db::Oid ActionInCell(int row, int moment) const;
+    // Column 0 and the value text of an action; false when the action is not listed.
+    static bool ActionTexts(const CStrAction& action, std::wstring& name, std::wstring& value);
+    // An action whose IntOp1 is a device status and says "no change" means nothing.
+    static bool IsNoChange(const CStrAction& action);
 
 protected:
     int OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
@@ -122,4 +131,6 @@ private:
     int m_modified = 0;
     CStrPlace m_shownPlace;
     CStrPeriod m_selectedPeriod;
+    // Per row of list 1019: the actions on enter and on exit, 0 where a cell shows none.
+    std::vector<std::array<plat::db::Oid, 2>> m_actionRows;
 };

@@ -14,6 +14,7 @@
 
 #include "DialogFixture.h"
 #include "data/DB.h"
+#include "data/TableActions.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
 #include "foundation/Translator.h"
@@ -436,3 +437,113 @@ TEST_F(ProfilesPageTest, TheMenuHoldsTheWholeTreeTranslatedAndKeepsItsSubMenus) 
 }
 
 } // namespace
+
+namespace {
+
+struct ActionRow {
+    int kind, moment, op1, op3;
+    std::wstring sz1 = {}, sz3 = {};
+};
+
+std::wstring CellText(HWND list, int row, int column) {
+    std::vector<wchar_t> buffer(260, L'\0');
+    LVITEM item;
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return buffer.data();
+}
+
+} // namespace
+
+TEST_F(ProfilesPageTest, TheActionListPairsMomentsShowsValuesAndDropsMeaninglessActions) {
+    using Shown = std::vector<std::array<std::wstring, 3>>;
+    struct Case {
+        const wchar_t* name;
+        std::vector<ActionRow> actions;
+        Shown rows;
+        std::size_t left;
+    };
+    const std::wstring bt = T(L"BLUETOOTH BUTTON");
+    const std::wstring on = T(L"ON");
+    const std::wstring off = T(L"OFF");
+    const std::wstring speaker = T(L"SPEAKER");
+    const std::wstring light = T(L"BACKLIGHT");
+    const std::vector<Case> cases = {
+        {L"enter and exit share a row", {{1, 0, 1, -1}, {1, 1, 0, -1}}, {{bt, on, off}}, 2},
+        {L"two on enter",
+         {{14, 0, -1, -1, L"111"}, {14, 0, -1, -1, L"222"}},
+         {{T(L"SMS"), L"111", L""}, {T(L"SMS"), L"222", L""}},
+         2},
+        {L"enter exit enter exit",
+         {{1, 0, 1, -1}, {1, 1, 0, -1}, {1, 0, 2, -1}, {1, 1, 1, -1}},
+         {{bt, on, off}, {bt, T(L"DISCOVERABLE"), L""}, {bt, L"", on}},
+         4},
+        {L"vibrate off and an empty file are deleted",
+         {{11, 0, 0, -1}, {12, 1, -1, -1}, {12, 0, -1, -1, L"\\My Documents\\a.txt"}},
+         {{T(L"OPEN FILE"), L"a.txt", L""}},
+         1},
+        {L"backlight levels, and a 10 there is a level",
+         {{52, 0, 3 + 10 * 65536, -1}, {52, 1, 10, -1}},
+         {{light, L"Bat:3 AC:10", L"Bat:10 AC:0"}},
+         2},
+        {L"ringer levels", {{2, 0, 2, 4}, {2, 1, 2, -1}}, {{speaker, L"ON - 80%", on}}, 2},
+        {L"no change deleted, unknown shown",
+         {{1, 0, 10, -1}, {0, 1, -1, -1}},
+         {{T(L"WIFI BUTTON"), L"", L"?-1"}},
+         1},
+        {L"call forward and an unlisted power",
+         {{51, 0, 1, -1, L"555"}, {9, 0, 7, -1}},
+         {{T(L"CALL FORWARDING"), L"ON-555", L""}},
+         2},
+    };
+    const int place = AddPlace(L"Home");
+    for (const Case& c : cases) {
+        const int period = AddPeriodRow(place, c.name, 8, 0, 9, 0);
+        for (const ActionRow& a : c.actions) {
+            CStrAction action;
+            action.SetId(a.kind);
+            action.SetType(a.moment);
+            action.SetIdPeriod(period);
+            action.SetIntOp1(a.op1);
+            action.SetIntOp3(a.op3);
+            action.SetSzOp1(a.sz1);
+            action.SetSzOp3(a.sz3);
+            m_db->GetActions()->Insert(action);
+        }
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.SelectPeriod(period);
+            HWND list = GetDlgItem(hwnd, Page::kActionList);
+            ASSERT_EQ(Rows(hwnd, Page::kActionList), static_cast<int>(c.rows.size())) << c.name;
+            for (std::size_t r = 0; r < c.rows.size(); ++r)
+                for (int col = 0; col < 3; ++col)
+                    EXPECT_EQ(CellText(list, static_cast<int>(r), col),
+                              c.rows[r][static_cast<std::size_t>(col)])
+                        << c.name << " row " << r << " column " << col;
+        });
+        std::vector<CStrAction> left;
+        m_db->GetActions()->GetAllRecordsForPeriod(left, period);
+        EXPECT_EQ(left.size(), c.left) << c.name;
+    }
+}
+
+TEST_F(ProfilesPageTest, TheActionListGrowsPastAHundredRows) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Busy", 8, 0, 9, 0);
+    for (int i = 0; i < 150; ++i) {
+        CStrAction action;
+        action.SetId(CStrAction::kKindSendSms);
+        action.SetType(CStrAction::kMomentStart);
+        action.SetIdPeriod(period);
+        action.SetSzOp1(std::to_wstring(i));
+        m_db->GetActions()->Insert(action);
+    }
+    Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+        page.SelectPeriod(period);
+        EXPECT_EQ(Rows(hwnd, Page::kActionList), 150);
+        EXPECT_EQ(CellText(GetDlgItem(hwnd, Page::kActionList), 149, 1), L"149");
+        EXPECT_NE(page.ActionInCell(149, 0), 0u);
+        EXPECT_EQ(page.ActionInCell(149, 1), 0u);
+    });
+}
