@@ -465,6 +465,8 @@ int CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
 
 int CPropertyPageDialogProfiles::OnNotify(HWND hwnd, UINT, WPARAM, LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header != nullptr && header->idFrom == static_cast<UINT>(kActionList))
+        return OnActionListNotify(hwnd, lParam);
     if (header == nullptr || header->idFrom != static_cast<UINT>(kPeriodList))
         return 0;
     if (header->code == LVN_ITEMCHANGED) {

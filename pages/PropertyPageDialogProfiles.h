@@ -89,6 +89,13 @@ public:
     static bool ActionTexts(const CStrAction& action, std::wstring& name, std::wstring& value);
     // An action whose IntOp1 is a device status and says "no change" means nothing.
     static bool IsNoChange(const CStrAction& action);
+    // A value cell's background by the action's state: enabled today, enabled not today, disabled.
+    static plat::ui::COLORREF ActionColour(const CStrAction& action);
+    static constexpr plat::ui::COLORREF kOddRowColour = plat::ui::RGB(255, 255, 255);
+    static constexpr plat::ui::COLORREF kEvenRowColour = plat::ui::RGB(200, 200, 255);
+    static constexpr plat::ui::COLORREF kActiveTodayColour = plat::ui::RGB(200, 255, 200);
+    static constexpr plat::ui::COLORREF kNotTodayColour = plat::ui::RGB(255, 200, 200);
+    static constexpr plat::ui::COLORREF kDisabledColour = plat::ui::RGB(100, 100, 100);
 
 protected:
     int OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
@@ -109,6 +116,8 @@ protected:
     int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                      plat::ui::LPARAM lParam) override;
 
+    // List 1019's notifications: its cell colours.
+    int OnActionListNotify(plat::ui::HWND hwnd, plat::ui::LPARAM lParam);
     // The action commands 40158-40222; nothing until the actions half is built.
     virtual void OnActionCommand(int command);
     // Tells the schedule engine that places or periods changed.

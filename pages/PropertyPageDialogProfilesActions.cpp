@@ -9,6 +9,7 @@
 #include "pages/PropertyPageDialogProfiles.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/controls/ControlNotify.h"
 #include "platform/ui/controls/ListViewTypes.h"
 
 using namespace plat::ui;
@@ -217,4 +218,36 @@ void CPropertyPageDialogProfiles::RefreshActions() {
         m_actionRows[static_cast<std::size_t>(row)][static_cast<std::size_t>(moment)] = action.GetOid();
         rowOf[moment][kind] = row;
     }
+}
+
+plat::ui::COLORREF CPropertyPageDialogProfiles::ActionColour(const CStrAction& action) {
+    if (!action.IsEnabled())
+        return kDisabledColour;
+    return action.IsActiveToday() ? kActiveTodayColour : kNotTodayColour;
+}
+
+int CPropertyPageDialogProfiles::OnActionListNotify(HWND hwnd, LPARAM lParam) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code != NM_CUSTOMDRAW)
+        return 0;
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+    LRESULT answer = CDRF_NOTIFYITEMDRAW;
+    if ((draw->nmcd.dwDrawStage & CDDS_SUBITEM) != 0) {
+        const int row = static_cast<int>(draw->nmcd.dwItemSpec);
+        if (draw->iSubItem == 0) {
+            draw->clrTextBk = row % 2 != 0 ? kOddRowColour : kEvenRowColour;
+        } else {
+            draw->clrTextBk = RGB(255, 255, 255);
+            CStrAction action;
+            action.SetOid(ActionInCell(row, draw->iSubItem - 1));
+            CDB* db = CDB::GetInstance();
+            if (action.GetOid() != 0 && db != nullptr && db->GetActions()->FindAndFill(action)) {
+                draw->clrText = RGB(0, 0, 0);
+                draw->clrTextBk = ActionColour(action);
+            }
+        }
+        answer = CDRF_NEWFONT;
+    }
+    SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<std::intptr_t>(answer));
+    return 1;
 }

@@ -547,3 +547,53 @@ TEST_F(ProfilesPageTest, TheActionListGrowsPastAHundredRows) {
         EXPECT_EQ(page.ActionInCell(149, 1), 0u);
     });
 }
+
+TEST_F(ProfilesPageTest, ValueCellsShowWhetherTheActionRunsToday) {
+    auto clock = std::make_shared<plat::VirtualClock>();
+    plat::ScopedClock scoped(clock);
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    CStrAction::MaskFlags weekdays{false, true, true, true, true, true, false, true};
+    CStrAction::MaskFlags disabled{true, true, true, true, true, true, true, false};
+    for (const auto& [kind, mask] : {std::pair{CStrAction::kKindWifi, CStrAction::MaskFromFlags(weekdays)},
+                                     std::pair{CStrAction::kKindBeam, CStrAction::MaskFromFlags(disabled)}}) {
+        CStrAction action;
+        action.SetId(kind);
+        action.SetIdPeriod(period);
+        action.SetIntOp1(1);
+        action.SetIntOp2(mask);
+        m_db->GetActions()->Insert(action);
+    }
+    struct Case {
+        int day, dayOfWeek;
+        COLORREF weekdaysOnly;
+    };
+    for (const Case& c : {Case{3, 0, Page::kNotTodayColour}, Case{4, 1, Page::kActiveTodayColour}}) {
+        plat::SystemTime now = At(8, 30);
+        now.year = 2027;
+        now.month = 1;
+        now.day = static_cast<std::uint16_t>(c.day);
+        now.dayOfWeek = static_cast<std::uint16_t>(c.dayOfWeek);
+        clock->SetLocalTime(now);
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.SelectPeriod(period);
+            TestDriver::RunUntilIdle();
+            HWND list = GetDlgItem(hwnd, Page::kActionList);
+            auto pixel = [&](int row, int column) {
+                RECT cell;
+                cell.top = column;
+                SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                            reinterpret_cast<LPARAM>(&cell));
+                POINT point{cell.right - 3, cell.top + 2};
+                ClientToScreen(list, point);
+                ScreenToClient(hwnd, point);
+                return TestDriver::ClientPixel(hwnd, point.x, point.y);
+            };
+            EXPECT_EQ(pixel(0, 1), c.weekdaysOnly) << "day " << c.dayOfWeek;
+            EXPECT_EQ(pixel(1, 1), Page::kDisabledColour);
+            EXPECT_EQ(pixel(0, 2), RGB(255, 255, 255)) << "a cell without an action";
+            EXPECT_EQ(pixel(0, 0), Page::kEvenRowColour);
+            EXPECT_EQ(pixel(1, 0), Page::kOddRowColour);
+        });
+    }
+}
