@@ -89,6 +89,9 @@ public:
     static bool ActionTexts(const CStrAction& action, std::wstring& name, std::wstring& value);
     // An action whose IntOp1 is a device status and says "no change" means nothing.
     static bool IsNoChange(const CStrAction& action);
+    // Stores a value action of the selected period after the week-days dialog; the ringer's level (1-5)
+    // goes into IntOp3 for value 2, -1 for none. Refused while no period is selected.
+    void SetAction(int kind, int moment, int value, const std::wstring& text, int ringerLevel = -1);
     // A value cell's background by the action's state: enabled today, enabled not today, disabled.
     static plat::ui::COLORREF ActionColour(const CStrAction& action);
     static constexpr plat::ui::COLORREF kOddRowColour = plat::ui::RGB(255, 255, 255);
@@ -116,6 +119,8 @@ protected:
     int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                      plat::ui::LPARAM lParam) override;
 
+    // Runs the week-days dialog on a mask; 1 when saved (tests replace it).
+    virtual int RunWeekDaysDialog(int& mask);
     // List 1019's notifications: its cell colours.
     int OnActionListNotify(plat::ui::HWND hwnd, plat::ui::LPARAM lParam);
     // The action commands 40158-40222; nothing until the actions half is built.

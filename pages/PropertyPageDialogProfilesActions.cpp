@@ -4,8 +4,11 @@
 
 #include "data/DB.h"
 #include "data/TableActions.h"
+#include "data/TablePeriods.h"
+#include "dialogs/WeekDaysDialog.h"
 #include "foundation/BaseException.h"
 #include "foundation/Translator.h"
+#include "foundation/VornUtils.h"
 #include "pages/PropertyPageDialogProfiles.h"
 #include "platform/core/Format.h"
 #include "platform/ui/Windowing.h"
@@ -250,4 +253,50 @@ int CPropertyPageDialogProfiles::OnActionListNotify(HWND hwnd, LPARAM lParam) {
     }
     SetWindowLong(hwnd, DWL_MSGRESULT, static_cast<std::intptr_t>(answer));
     return 1;
+}
+
+int CPropertyPageDialogProfiles::RunWeekDaysDialog(int& mask) {
+    CWeekDaysDialog dialog(GetHWND(), CWeekDaysDialog::kTemplateId, mask);
+    const int result = dialog.DoModal();
+    mask = dialog.GetMask();
+    return result;
+}
+
+void CPropertyPageDialogProfiles::SetAction(int kind, int moment, int value, const std::wstring& text,
+                                            int ringerLevel) {
+    CDB* db = CDB::GetInstance();
+    if (db == nullptr)
+        throw CBaseException(L"No database");
+    // The period may have gone since it was selected: read it again.
+    CStrPeriod period;
+    period.SetKey(m_selectedPeriod.GetKey());
+    if (period.GetKey() == CStrPeriod::kNoId || !db->GetPeriods()->FindAndFill(period)) {
+        VornUtils::TextBox(GetHWND(), T(L"SELECT PROFILE SCHEDULE"));
+        return;
+    }
+    CTableActions& table = *db->GetActions();
+    const bool existed = table.FindOrCreate(period.GetKey(), kind, false, moment) != nullptr;
+    const CStrAction* cached = table.FindOrCreate(period.GetKey(), kind, true, moment);
+    if (cached == nullptr)
+        return;
+    // The cache may change while a dialog runs: work on a copy.
+    CStrAction action = *cached;
+    if (existed && action.GetIntOp1() == value && kind != CStrAction::kKindRinger &&
+        (text.empty() || text == action.GetSzOp1()))
+        return;
+    int mask = action.GetIntOp2();
+    if (RunWeekDaysDialog(mask) != CWeekDaysDialog::kResultSaved) {
+        if (!existed)
+            table.DeleteRecord(action);
+        return;
+    }
+    action.SetIntOp1(value);
+    action.SetIntOp2(mask);
+    if (!text.empty())
+        action.SetSzOp1(text);
+    if (kind == CStrAction::kKindRinger && value == 2)
+        action.SetIntOp3(ringerLevel);
+    table.Update(action);
+    SetModified();
+    RefreshActions();
 }

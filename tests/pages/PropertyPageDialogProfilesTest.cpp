@@ -45,11 +45,17 @@ public:
     int engineTold = 0;
     std::function<int(CStrPeriod& period, bool isNew)> periodDialog;
     std::function<int(CStrPlace& place, bool isNew)> placeDialog;
+    std::function<int(int& mask)> weekDays;
+    int weekDaysAsked = 0;
     void Reactivate() { OnSetActive(GetHWND(), 0, 0, 0); }
     CStrPeriod* PeriodRecord() { return const_cast<CStrPeriod*>(&GetSelectedPeriod()); }
 
 protected:
     void ChangeInDB() override { ++engineTold; }
+    int RunWeekDaysDialog(int& mask) override {
+        ++weekDaysAsked;
+        return weekDays ? weekDays(mask) : Page::RunWeekDaysDialog(mask);
+    }
     int RunPeriodDialog(bool isNew) override {
         return periodDialog ? periodDialog(*PeriodRecord(), isNew) : Page::RunPeriodDialog(isNew);
     }
@@ -596,4 +602,68 @@ TEST_F(ProfilesPageTest, ValueCellsShowWhetherTheActionRunsToday) {
             EXPECT_EQ(pixel(1, 0), Page::kOddRowColour);
         });
     }
+}
+
+TEST_F(ProfilesPageTest, SetActionAsksTheDaysOnlyForAChangeAndACancelLeavesNoNewAction) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    auto stored = [&](int kind) { return m_db->GetActions()->FindOrCreate(period, kind, false, 0); };
+    Run(place, [&](CTestProfilesPage& page, HWND) {
+        page.SelectPeriod(period);
+        int answer = 1;
+        page.weekDays = [&](int& mask) {
+            mask = 1;
+            return answer;
+        };
+        page.SetAction(CStrAction::kKindBluetooth, 0, 1, L"");
+        ASSERT_TRUE(stored(CStrAction::kKindBluetooth));
+        EXPECT_EQ(stored(CStrAction::kKindBluetooth)->GetIntOp1(), 1);
+        EXPECT_EQ(stored(CStrAction::kKindBluetooth)->GetIntOp2(), 1);
+        EXPECT_TRUE(page.IsModified());
+        EXPECT_EQ(Rows(page.GetHWND(), Page::kActionList), 1);
+
+        page.SetAction(CStrAction::kKindBluetooth, 0, 1, L"");
+        EXPECT_EQ(page.weekDaysAsked, 1) << "the same value asks nothing";
+
+        page.SetAction(CStrAction::kKindRinger, 0, 2, L"", 4);
+        page.SetAction(CStrAction::kKindRinger, 0, 2, L"", 3);
+        EXPECT_EQ(page.weekDaysAsked, 3) << "the ringer always asks";
+        EXPECT_EQ(stored(CStrAction::kKindRinger)->GetIntOp3(), 3);
+
+        page.SetAction(CStrAction::kKindCallForward, 0, 1, L"555");
+        page.SetAction(CStrAction::kKindCallForward, 0, 1, L"777");
+        EXPECT_EQ(stored(CStrAction::kKindCallForward)->GetSzOp1(), L"777") << "a changed number is stored";
+
+        answer = 2;
+        page.SetAction(CStrAction::kKindWifi, 0, 1, L"");
+        EXPECT_FALSE(stored(CStrAction::kKindWifi)) << "a cancel removes the action it created";
+        page.SetAction(CStrAction::kKindBluetooth, 0, 0, L"");
+        EXPECT_EQ(stored(CStrAction::kKindBluetooth)->GetIntOp1(), 1) << "a cancel keeps an earlier action";
+    });
+}
+
+TEST_F(ProfilesPageTest, SetActionWithoutAPeriodOrWithOneJustRemovedStoresNothing) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    Run(place, [&](CTestProfilesPage& page, HWND) {
+        page.SelectPeriod(period);
+        page.weekDays = [](int&) { return 1; };
+        CStrPeriod gone;
+        gone.SetKey(period);
+        ASSERT_TRUE(m_db->GetPeriods()->FindAndFill(gone));
+        m_db->GetPeriods()->DeleteRecord(gone);
+        boxes.ExpectBox(T(L"SELECT PROFILE SCHEDULE"), IDOK);
+        page.SetAction(CStrAction::kKindVibrate, 0, 1, L"");
+        EXPECT_EQ(page.weekDaysAsked, 0);
+        EXPECT_FALSE(page.IsModified());
+    });
+    std::vector<CStrAction> left;
+    m_db->GetActions()->GetAllRecordsForPeriod(left, period);
+    EXPECT_TRUE(left.empty());
+    const int empty = AddPlace(L"Empty");
+    Run(empty, [&](CTestProfilesPage& page, HWND) {
+        boxes.ExpectBox(T(L"SELECT PROFILE SCHEDULE"), IDOK);
+        page.SetAction(CStrAction::kKindVibrate, 0, 1, L"");
+        EXPECT_EQ(page.weekDaysAsked, 0);
+    });
 }
