@@ -412,8 +412,6 @@ void CPropertyPageDialogProfiles::SetActionsCaption(const std::wstring& placeNam
     SetWindowText(GetDlgItem(GetHWND(), kActionsCaption), text);
 }
 
-void CPropertyPageDialogProfiles::OnActionCommand(int) {}
-
 int CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     RECT list;
     GetWindowRect(GetDlgItem(hwnd, kPeriodList), list);

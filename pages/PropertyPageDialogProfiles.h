@@ -123,7 +123,7 @@ protected:
     virtual int RunWeekDaysDialog(int& mask);
     // List 1019's notifications: its cell colours.
     int OnActionListNotify(plat::ui::HWND hwnd, plat::ui::LPARAM lParam);
-    // The action commands 40158-40222; nothing until the actions half is built.
+    // The action commands 40158-40222: the menu's value actions on enter and on exit.
     virtual void OnActionCommand(int command);
     // Tells the schedule engine that places or periods changed.
     virtual void ChangeInDB();

@@ -59,6 +59,42 @@ int AppendRow(HWND list, int at, const std::wstring& text) {
     return static_cast<int>(SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
+// The menu's value actions: the command on enter, the one on exit (0 for none), the kind and the value.
+struct ValueCommand {
+    int onEnter, onExit, kind, value;
+};
+constexpr int kPowerOn = 0x00010000;
+constexpr int kPowerScreenOff = 0x00100000;
+constexpr int kPowerStandby = 0x00020000;
+constexpr int kPowerReset = 0x00800000;
+constexpr int kResetOnEnter = 40189;
+constexpr ValueCommand kValueCommands[] = {
+    {40158, 40190, CStrAction::kKindBluetooth, 0},
+    {40159, 40191, CStrAction::kKindBluetooth, 1},
+    {40160, 40192, CStrAction::kKindBluetooth, 2},
+    {40161, 40193, CStrAction::kKindWifi, 1},
+    {40162, 40222, CStrAction::kKindWifi, 0},
+    {40163, 40195, CStrAction::kKindRinger, 0},
+    {40164, 40196, CStrAction::kKindRinger, 1},
+    {40165, 40197, CStrAction::kKindRinger, 2},
+    {40166, 40198, CStrAction::kKindPhone, 1},
+    {40167, 40199, CStrAction::kKindPhone, 0},
+    {40168, 40200, CStrAction::kKindConnections, 0},
+    {40169, 40201, CStrAction::kKindConnections, 1},
+    {40170, 40202, CStrAction::kKindConnections, 2},
+    {40171, 40203, CStrAction::kKindBand, 0},
+    {40172, 40204, CStrAction::kKindBand, 1},
+    {40173, 40205, CStrAction::kKindBand, 2},
+    {40174, 40206, CStrAction::kKindBeam, 1},
+    {40175, 40207, CStrAction::kKindBeam, 0},
+    {40180, 40212, CStrAction::kKindVibrate, 1},
+    {40181, 40213, CStrAction::kKindVibrate, 0},
+    {40186, 40218, CStrAction::kKindPower, kPowerOn},
+    {40187, 40219, CStrAction::kKindPower, kPowerScreenOff},
+    {40188, 40220, CStrAction::kKindPower, kPowerStandby},
+    {0, 40221, CStrAction::kKindPower, kPowerReset},
+};
+
 } // namespace
 
 bool CPropertyPageDialogProfiles::IsNoChange(const CStrAction& action) {
@@ -299,4 +335,20 @@ void CPropertyPageDialogProfiles::SetAction(int kind, int moment, int value, con
     table.Update(action);
     SetModified();
     RefreshActions();
+}
+
+void CPropertyPageDialogProfiles::OnActionCommand(int command) {
+    if (command == kResetOnEnter) {
+        VornUtils::TextBox(nullptr, T(L"RESET ACTION NOT ALLOWED"));
+        return;
+    }
+    for (const ValueCommand& entry : kValueCommands) {
+        if (command == entry.onEnter || command == entry.onExit) {
+            // The ringer's level comes with its dialog; until it is asked here, "on" stores no level.
+            SetAction(entry.kind,
+                      command == entry.onEnter ? CStrAction::kMomentStart : CStrAction::kMomentEnd,
+                      entry.value, L"");
+            return;
+        }
+    }
 }

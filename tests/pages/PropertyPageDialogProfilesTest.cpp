@@ -667,3 +667,46 @@ TEST_F(ProfilesPageTest, SetActionWithoutAPeriodOrWithOneJustRemovedStoresNothin
         EXPECT_EQ(page.weekDaysAsked, 0);
     });
 }
+
+TEST_F(ProfilesPageTest, ActionCommandsStoreTheirKindMomentAndValue) {
+    struct Case {
+        int command, kind, moment, value;
+    };
+    const int place = AddPlace(L"Home");
+    for (const Case& c :
+         {Case{40158, 1, 0, 0}, Case{40192, 1, 1, 2}, Case{40162, 0, 0, 0}, Case{40222, 0, 1, 0},
+          Case{40164, 2, 0, 1}, Case{40198, 3, 1, 1}, Case{40170, 4, 0, 2}, Case{40203, 5, 1, 0},
+          Case{40174, 50, 0, 1}, Case{40180, 11, 0, 1}, Case{40187, 9, 0, 0x00100000},
+          Case{40221, 9, 1, 0x00800000}}) {
+        const int period = AddPeriodRow(place, std::to_wstring(c.command), 8, 0, 9, 0);
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.SelectPeriod(period);
+            page.weekDays = [](int&) { return 1; };
+            SendMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+            EXPECT_TRUE(page.IsModified()) << c.command;
+        });
+        std::vector<CStrAction> stored;
+        m_db->GetActions()->GetAllRecordsForPeriod(stored, period);
+        ASSERT_EQ(stored.size(), 1u) << c.command;
+        EXPECT_EQ(stored[0].GetId(), c.kind) << c.command;
+        EXPECT_EQ(stored[0].GetType(), c.moment) << c.command;
+        EXPECT_EQ(stored[0].GetIntOp1(), c.value) << c.command;
+    }
+}
+
+TEST_F(ProfilesPageTest, AResetOnEnteringIsRefused) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+        page.SelectPeriod(period);
+        page.weekDays = [](int&) { return 1; };
+        boxes.ExpectBox(T(L"RESET ACTION NOT ALLOWED"), IDOK);
+        SendMessage(hwnd, WM_COMMAND, 40189, 0);
+        SendMessage(hwnd, WM_COMMAND, 40194, 0);
+        EXPECT_EQ(page.weekDaysAsked, 0);
+        EXPECT_FALSE(page.IsModified());
+    });
+    std::vector<CStrAction> stored;
+    m_db->GetActions()->GetAllRecordsForPeriod(stored, period);
+    EXPECT_TRUE(stored.empty());
+}
