@@ -412,13 +412,6 @@ void CPropertyPageDialogProfiles::SetActionsCaption(const std::wstring& placeNam
     SetWindowText(GetDlgItem(GetHWND(), kActionsCaption), text);
 }
 
-void CPropertyPageDialogProfiles::RefreshActions() {
-    // The actions half fills the list; until then it only stays empty.
-    SendMessage(GetDlgItem(GetHWND(), kActionList), LVM_DELETEALLITEMS, 0, 0);
-}
-
-void CPropertyPageDialogProfiles::OnActionCommand(int) {}
-
 int CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
     RECT list;
     GetWindowRect(GetDlgItem(hwnd, kPeriodList), list);
@@ -470,6 +463,8 @@ int CPropertyPageDialogProfiles::OnPaint(HWND hwnd, UINT, WPARAM, LPARAM) {
 
 int CPropertyPageDialogProfiles::OnNotify(HWND hwnd, UINT, WPARAM, LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header != nullptr && header->idFrom == static_cast<UINT>(kActionList))
+        return OnActionListNotify(hwnd, lParam);
     if (header == nullptr || header->idFrom != static_cast<UINT>(kPeriodList))
         return 0;
     if (header->code == LVN_ITEMCHANGED) {

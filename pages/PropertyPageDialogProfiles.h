@@ -3,10 +3,12 @@
 // half (list 1019 and the action commands) lives in its own file.
 #pragma once
 
+#include <array>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "data/StrAction.h"
 #include "data/StrPeriod.h"
 #include "data/StrPlace.h"
 #include "dialogs/DialogTemplates.h"
@@ -78,8 +80,25 @@ public:
     virtual void AddPeriod();
     virtual void EditPeriod();
     virtual void RemovePeriod();
-    // The actions of the selected period into list 1019; empty while no period is selected.
+    // The actions of the selected period into list 1019; empty while no period is selected. On-enter and
+    // on-exit actions of a kind share a row; actions that mean nothing are deleted on the way.
     virtual void RefreshActions();
+    // The action shown in a cell of list 1019 (moment 0 column 1, moment 1 column 2); 0 for none.
+    plat::db::Oid ActionInCell(int row, int moment) const;
+    // Column 0 and the value text of an action; false when the action is not listed.
+    static bool ActionTexts(const CStrAction& action, std::wstring& name, std::wstring& value);
+    // An action whose IntOp1 is a device status and says "no change" means nothing.
+    static bool IsNoChange(const CStrAction& action);
+    // Stores a value action of the selected period after the week-days dialog; the ringer's level (1-5)
+    // goes into IntOp3 for value 2, -1 for none. Refused while no period is selected.
+    void SetAction(int kind, int moment, int value, const std::wstring& text, int ringerLevel = -1);
+    // A value cell's background by the action's state: enabled today, enabled not today, disabled.
+    static plat::ui::COLORREF ActionColour(const CStrAction& action);
+    static constexpr plat::ui::COLORREF kOddRowColour = plat::ui::RGB(255, 255, 255);
+    static constexpr plat::ui::COLORREF kEvenRowColour = plat::ui::RGB(200, 200, 255);
+    static constexpr plat::ui::COLORREF kActiveTodayColour = plat::ui::RGB(200, 255, 200);
+    static constexpr plat::ui::COLORREF kNotTodayColour = plat::ui::RGB(255, 200, 200);
+    static constexpr plat::ui::COLORREF kDisabledColour = plat::ui::RGB(100, 100, 100);
 
 protected:
     int OnInitDialog(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
@@ -100,7 +119,11 @@ protected:
     int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                      plat::ui::LPARAM lParam) override;
 
-    // The action commands 40158-40222; nothing until the actions half is built.
+    // Runs the week-days dialog on a mask; 1 when saved (tests replace it).
+    virtual int RunWeekDaysDialog(int& mask);
+    // List 1019's notifications: its cell colours.
+    int OnActionListNotify(plat::ui::HWND hwnd, plat::ui::LPARAM lParam);
+    // The action commands 40158-40222: the menu's value actions on enter and on exit.
     virtual void OnActionCommand(int command);
     // Tells the schedule engine that places or periods changed.
     virtual void ChangeInDB();
@@ -122,4 +145,6 @@ private:
     int m_modified = 0;
     CStrPlace m_shownPlace;
     CStrPeriod m_selectedPeriod;
+    // Per row of list 1019: the actions on enter and on exit, 0 where a cell shows none.
+    std::vector<std::array<plat::db::Oid, 2>> m_actionRows;
 };

@@ -14,6 +14,7 @@
 
 #include "DialogFixture.h"
 #include "data/DB.h"
+#include "data/TableActions.h"
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
 #include "foundation/Translator.h"
@@ -44,11 +45,17 @@ public:
     int engineTold = 0;
     std::function<int(CStrPeriod& period, bool isNew)> periodDialog;
     std::function<int(CStrPlace& place, bool isNew)> placeDialog;
+    std::function<int(int& mask)> weekDays;
+    int weekDaysAsked = 0;
     void Reactivate() { OnSetActive(GetHWND(), 0, 0, 0); }
     CStrPeriod* PeriodRecord() { return const_cast<CStrPeriod*>(&GetSelectedPeriod()); }
 
 protected:
     void ChangeInDB() override { ++engineTold; }
+    int RunWeekDaysDialog(int& mask) override {
+        ++weekDaysAsked;
+        return weekDays ? weekDays(mask) : Page::RunWeekDaysDialog(mask);
+    }
     int RunPeriodDialog(bool isNew) override {
         return periodDialog ? periodDialog(*PeriodRecord(), isNew) : Page::RunPeriodDialog(isNew);
     }
@@ -436,3 +443,270 @@ TEST_F(ProfilesPageTest, TheMenuHoldsTheWholeTreeTranslatedAndKeepsItsSubMenus) 
 }
 
 } // namespace
+
+namespace {
+
+struct ActionRow {
+    int kind, moment, op1, op3;
+    std::wstring sz1 = {}, sz3 = {};
+};
+
+std::wstring CellText(HWND list, int row, int column) {
+    std::vector<wchar_t> buffer(260, L'\0');
+    LVITEM item;
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = static_cast<int>(buffer.size());
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return buffer.data();
+}
+
+} // namespace
+
+TEST_F(ProfilesPageTest, TheActionListPairsMomentsShowsValuesAndDropsMeaninglessActions) {
+    using Shown = std::vector<std::array<std::wstring, 3>>;
+    struct Case {
+        const wchar_t* name;
+        std::vector<ActionRow> actions;
+        Shown rows;
+        std::size_t left;
+    };
+    const std::wstring bt = T(L"BLUETOOTH BUTTON");
+    const std::wstring on = T(L"ON");
+    const std::wstring off = T(L"OFF");
+    const std::wstring speaker = T(L"SPEAKER");
+    const std::wstring light = T(L"BACKLIGHT");
+    const std::vector<Case> cases = {
+        {L"enter and exit share a row", {{1, 0, 1, -1}, {1, 1, 0, -1}}, {{bt, on, off}}, 2},
+        {L"two on enter",
+         {{14, 0, -1, -1, L"111"}, {14, 0, -1, -1, L"222"}},
+         {{T(L"SMS"), L"111", L""}, {T(L"SMS"), L"222", L""}},
+         2},
+        {L"enter exit enter exit",
+         {{1, 0, 1, -1}, {1, 1, 0, -1}, {1, 0, 2, -1}, {1, 1, 1, -1}},
+         {{bt, on, off}, {bt, T(L"DISCOVERABLE"), L""}, {bt, L"", on}},
+         4},
+        {L"vibrate off and an empty file are deleted",
+         {{11, 0, 0, -1}, {12, 1, -1, -1}, {12, 0, -1, -1, L"\\My Documents\\a.txt"}},
+         {{T(L"OPEN FILE"), L"a.txt", L""}},
+         1},
+        {L"backlight levels, and a 10 there is a level",
+         {{52, 0, 3 + 10 * 65536, -1}, {52, 1, 10, -1}},
+         {{light, L"Bat:3 AC:10", L"Bat:10 AC:0"}},
+         2},
+        {L"ringer levels", {{2, 0, 2, 4}, {2, 1, 2, -1}}, {{speaker, L"ON - 80%", on}}, 2},
+        {L"no change deleted, unknown shown",
+         {{1, 0, 10, -1}, {0, 1, -1, -1}},
+         {{T(L"WIFI BUTTON"), L"", L"?-1"}},
+         1},
+        {L"call forward and an unlisted power",
+         {{51, 0, 1, -1, L"555"}, {9, 0, 7, -1}},
+         {{T(L"CALL FORWARDING"), L"ON-555", L""}},
+         2},
+    };
+    const int place = AddPlace(L"Home");
+    for (const Case& c : cases) {
+        const int period = AddPeriodRow(place, c.name, 8, 0, 9, 0);
+        for (const ActionRow& a : c.actions) {
+            CStrAction action;
+            action.SetId(a.kind);
+            action.SetType(a.moment);
+            action.SetIdPeriod(period);
+            action.SetIntOp1(a.op1);
+            action.SetIntOp3(a.op3);
+            action.SetSzOp1(a.sz1);
+            action.SetSzOp3(a.sz3);
+            m_db->GetActions()->Insert(action);
+        }
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.SelectPeriod(period);
+            HWND list = GetDlgItem(hwnd, Page::kActionList);
+            ASSERT_EQ(Rows(hwnd, Page::kActionList), static_cast<int>(c.rows.size())) << c.name;
+            for (std::size_t r = 0; r < c.rows.size(); ++r)
+                for (int col = 0; col < 3; ++col)
+                    EXPECT_EQ(CellText(list, static_cast<int>(r), col),
+                              c.rows[r][static_cast<std::size_t>(col)])
+                        << c.name << " row " << r << " column " << col;
+        });
+        std::vector<CStrAction> left;
+        m_db->GetActions()->GetAllRecordsForPeriod(left, period);
+        EXPECT_EQ(left.size(), c.left) << c.name;
+    }
+}
+
+TEST_F(ProfilesPageTest, TheActionListGrowsPastAHundredRows) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Busy", 8, 0, 9, 0);
+    for (int i = 0; i < 150; ++i) {
+        CStrAction action;
+        action.SetId(CStrAction::kKindSendSms);
+        action.SetType(CStrAction::kMomentStart);
+        action.SetIdPeriod(period);
+        action.SetSzOp1(std::to_wstring(i));
+        m_db->GetActions()->Insert(action);
+    }
+    Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+        page.SelectPeriod(period);
+        EXPECT_EQ(Rows(hwnd, Page::kActionList), 150);
+        EXPECT_EQ(CellText(GetDlgItem(hwnd, Page::kActionList), 149, 1), L"149");
+        EXPECT_NE(page.ActionInCell(149, 0), 0u);
+        EXPECT_EQ(page.ActionInCell(149, 1), 0u);
+    });
+}
+
+TEST_F(ProfilesPageTest, ValueCellsShowWhetherTheActionRunsToday) {
+    auto clock = std::make_shared<plat::VirtualClock>();
+    plat::ScopedClock scoped(clock);
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    CStrAction::MaskFlags weekdays{false, true, true, true, true, true, false, true};
+    CStrAction::MaskFlags disabled{true, true, true, true, true, true, true, false};
+    for (const auto& [kind, mask] : {std::pair{CStrAction::kKindWifi, CStrAction::MaskFromFlags(weekdays)},
+                                     std::pair{CStrAction::kKindBeam, CStrAction::MaskFromFlags(disabled)}}) {
+        CStrAction action;
+        action.SetId(kind);
+        action.SetIdPeriod(period);
+        action.SetIntOp1(1);
+        action.SetIntOp2(mask);
+        m_db->GetActions()->Insert(action);
+    }
+    struct Case {
+        int day, dayOfWeek;
+        COLORREF weekdaysOnly;
+    };
+    for (const Case& c : {Case{3, 0, Page::kNotTodayColour}, Case{4, 1, Page::kActiveTodayColour}}) {
+        plat::SystemTime now = At(8, 30);
+        now.year = 2027;
+        now.month = 1;
+        now.day = static_cast<std::uint16_t>(c.day);
+        now.dayOfWeek = static_cast<std::uint16_t>(c.dayOfWeek);
+        clock->SetLocalTime(now);
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.SelectPeriod(period);
+            TestDriver::RunUntilIdle();
+            HWND list = GetDlgItem(hwnd, Page::kActionList);
+            auto pixel = [&](int row, int column) {
+                RECT cell;
+                cell.top = column;
+                SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                            reinterpret_cast<LPARAM>(&cell));
+                POINT point{cell.right - 3, cell.top + 2};
+                ClientToScreen(list, point);
+                ScreenToClient(hwnd, point);
+                return TestDriver::ClientPixel(hwnd, point.x, point.y);
+            };
+            EXPECT_EQ(pixel(0, 1), c.weekdaysOnly) << "day " << c.dayOfWeek;
+            EXPECT_EQ(pixel(1, 1), Page::kDisabledColour);
+            EXPECT_EQ(pixel(0, 2), RGB(255, 255, 255)) << "a cell without an action";
+            EXPECT_EQ(pixel(0, 0), Page::kEvenRowColour);
+            EXPECT_EQ(pixel(1, 0), Page::kOddRowColour);
+        });
+    }
+}
+
+TEST_F(ProfilesPageTest, SetActionAsksTheDaysOnlyForAChangeAndACancelLeavesNoNewAction) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    auto stored = [&](int kind) { return m_db->GetActions()->FindOrCreate(period, kind, false, 0); };
+    Run(place, [&](CTestProfilesPage& page, HWND) {
+        page.SelectPeriod(period);
+        int answer = 1;
+        page.weekDays = [&](int& mask) {
+            mask = 1;
+            return answer;
+        };
+        page.SetAction(CStrAction::kKindBluetooth, 0, 1, L"");
+        ASSERT_TRUE(stored(CStrAction::kKindBluetooth));
+        EXPECT_EQ(stored(CStrAction::kKindBluetooth)->GetIntOp1(), 1);
+        EXPECT_EQ(stored(CStrAction::kKindBluetooth)->GetIntOp2(), 1);
+        EXPECT_TRUE(page.IsModified());
+        EXPECT_EQ(Rows(page.GetHWND(), Page::kActionList), 1);
+
+        page.SetAction(CStrAction::kKindBluetooth, 0, 1, L"");
+        EXPECT_EQ(page.weekDaysAsked, 1) << "the same value asks nothing";
+
+        page.SetAction(CStrAction::kKindRinger, 0, 2, L"", 4);
+        page.SetAction(CStrAction::kKindRinger, 0, 2, L"", 3);
+        EXPECT_EQ(page.weekDaysAsked, 3) << "the ringer always asks";
+        EXPECT_EQ(stored(CStrAction::kKindRinger)->GetIntOp3(), 3);
+
+        page.SetAction(CStrAction::kKindCallForward, 0, 1, L"555");
+        page.SetAction(CStrAction::kKindCallForward, 0, 1, L"777");
+        EXPECT_EQ(stored(CStrAction::kKindCallForward)->GetSzOp1(), L"777") << "a changed number is stored";
+
+        answer = 2;
+        page.SetAction(CStrAction::kKindWifi, 0, 1, L"");
+        EXPECT_FALSE(stored(CStrAction::kKindWifi)) << "a cancel removes the action it created";
+        page.SetAction(CStrAction::kKindBluetooth, 0, 0, L"");
+        EXPECT_EQ(stored(CStrAction::kKindBluetooth)->GetIntOp1(), 1) << "a cancel keeps an earlier action";
+    });
+}
+
+TEST_F(ProfilesPageTest, SetActionWithoutAPeriodOrWithOneJustRemovedStoresNothing) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    Run(place, [&](CTestProfilesPage& page, HWND) {
+        page.SelectPeriod(period);
+        page.weekDays = [](int&) { return 1; };
+        CStrPeriod gone;
+        gone.SetKey(period);
+        ASSERT_TRUE(m_db->GetPeriods()->FindAndFill(gone));
+        m_db->GetPeriods()->DeleteRecord(gone);
+        boxes.ExpectBox(T(L"SELECT PROFILE SCHEDULE"), IDOK);
+        page.SetAction(CStrAction::kKindVibrate, 0, 1, L"");
+        EXPECT_EQ(page.weekDaysAsked, 0);
+        EXPECT_FALSE(page.IsModified());
+    });
+    std::vector<CStrAction> left;
+    m_db->GetActions()->GetAllRecordsForPeriod(left, period);
+    EXPECT_TRUE(left.empty());
+    const int empty = AddPlace(L"Empty");
+    Run(empty, [&](CTestProfilesPage& page, HWND) {
+        boxes.ExpectBox(T(L"SELECT PROFILE SCHEDULE"), IDOK);
+        page.SetAction(CStrAction::kKindVibrate, 0, 1, L"");
+        EXPECT_EQ(page.weekDaysAsked, 0);
+    });
+}
+
+TEST_F(ProfilesPageTest, ActionCommandsStoreTheirKindMomentAndValue) {
+    struct Case {
+        int command, kind, moment, value;
+    };
+    const int place = AddPlace(L"Home");
+    for (const Case& c :
+         {Case{40158, 1, 0, 0}, Case{40192, 1, 1, 2}, Case{40162, 0, 0, 0}, Case{40222, 0, 1, 0},
+          Case{40164, 2, 0, 1}, Case{40198, 3, 1, 1}, Case{40170, 4, 0, 2}, Case{40203, 5, 1, 0},
+          Case{40174, 50, 0, 1}, Case{40180, 11, 0, 1}, Case{40187, 9, 0, 0x00100000},
+          Case{40221, 9, 1, 0x00800000}}) {
+        const int period = AddPeriodRow(place, std::to_wstring(c.command), 8, 0, 9, 0);
+        Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+            page.SelectPeriod(period);
+            page.weekDays = [](int&) { return 1; };
+            SendMessage(hwnd, WM_COMMAND, static_cast<WPARAM>(c.command), 0);
+            EXPECT_TRUE(page.IsModified()) << c.command;
+        });
+        std::vector<CStrAction> stored;
+        m_db->GetActions()->GetAllRecordsForPeriod(stored, period);
+        ASSERT_EQ(stored.size(), 1u) << c.command;
+        EXPECT_EQ(stored[0].GetId(), c.kind) << c.command;
+        EXPECT_EQ(stored[0].GetType(), c.moment) << c.command;
+        EXPECT_EQ(stored[0].GetIntOp1(), c.value) << c.command;
+    }
+}
+
+TEST_F(ProfilesPageTest, AResetOnEnteringIsRefused) {
+    const int place = AddPlace(L"Home");
+    const int period = AddPeriodRow(place, L"Day", 8, 0, 9, 0);
+    Run(place, [&](CTestProfilesPage& page, HWND hwnd) {
+        page.SelectPeriod(period);
+        page.weekDays = [](int&) { return 1; };
+        boxes.ExpectBox(T(L"RESET ACTION NOT ALLOWED"), IDOK);
+        SendMessage(hwnd, WM_COMMAND, 40189, 0);
+        SendMessage(hwnd, WM_COMMAND, 40194, 0);
+        EXPECT_EQ(page.weekDaysAsked, 0);
+        EXPECT_FALSE(page.IsModified());
+    });
+    std::vector<CStrAction> stored;
+    m_db->GetActions()->GetAllRecordsForPeriod(stored, period);
+    EXPECT_TRUE(stored.empty());
+}
