@@ -199,7 +199,7 @@ int RunImport(CommandContext& context, const std::filesystem::path& file) {
     try {
         CDB db(scratch);
         db.OpenDB();
-        CXmlDataFile(db, std::filesystem::absolute(file)).Import();
+        CXmlDataFile(db, std::filesystem::absolute(file)).Replace();
         count = db.GetPlaces()->CopyAllRecords().size();
         db.CloseDB();
     } catch (const CBaseException& refused) {
