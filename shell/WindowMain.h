@@ -71,6 +71,8 @@ public:
     static constexpr int kCommandPlaceActions = 40233;
     static constexpr int kCommandLock = 40235;
     static constexpr int kCommandUnlock = 40237;
+    static constexpr int kCommandXmlImport = 40059;
+    static constexpr int kCommandXmlExport = 40060;
 
     // One row of the command table: the ids it takes, what runs them and with which argument.
     struct CommandRow {
@@ -236,6 +238,11 @@ protected:
     virtual plat::ui::LRESULT OnAssignProfile();
     virtual plat::ui::LRESULT OnLockProfile();
     virtual plat::ui::LRESULT OnUnlockProfile();
+    // Replaces every place with the XML data file's, after asking; the tables change only when it went in.
+    virtual plat::ui::LRESULT OnXMLImport();
+    virtual plat::ui::LRESULT OnXMLExport();
+    // Everything shown again from the managers and the database.
+    virtual plat::ui::LRESULT OnRefresh();
 
 private:
     struct PopupOption;

@@ -4,10 +4,19 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
+#include "data/DB.h"
+#include "data/XmlDataFile.h"
 #include "foundation/AppHooks.h"
+#include "foundation/Mgr.h"
+#include "foundation/Translator.h"
+#include "foundation/VornUtils.h"
 #include "pages/PropertySheetDialogOptions.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Windowing.h"
+#include "schedule/ScheduleEngine.h"
 #include "windows/ButtonOwnCurrentLocation.h"
 
 using namespace plat::ui;
@@ -27,7 +36,7 @@ public:
 
 std::span<const CWindowMain::CommandRow> CWindowMain::CommandTable() {
     using W = CWindowMain;
-    static const std::array<CommandRow, 17> rows{{
+    static const std::array<CommandRow, 20> rows{{
         {kCommandHide, kCommandHide, [](W& w, HWND hwnd, HWND, int) { return w.OnCloseApp(hwnd); }, 0},
         {kCommandBluetooth, kCommandBluetooth, [](W& w, HWND, HWND c, int) { return w.OnBluetoothButton(c); },
          0},
@@ -57,6 +66,10 @@ std::span<const CWindowMain::CommandRow> CWindowMain::CommandTable() {
          [](W& w, HWND, HWND, int) { return w.OnActionsProfile(); }, 0},
         {kCommandLock, kCommandLock, [](W& w, HWND, HWND, int) { return w.OnLockProfile(); }, 0},
         {kCommandUnlock, kCommandUnlock, [](W& w, HWND, HWND, int) { return w.OnUnlockProfile(); }, 0},
+        {kCommandRefreshButton, kCommandRefreshButton, [](W& w, HWND, HWND, int) { return w.OnRefresh(); },
+         0},
+        {kCommandXmlImport, kCommandXmlImport, [](W& w, HWND, HWND, int) { return w.OnXMLImport(); }, 0},
+        {kCommandXmlExport, kCommandXmlExport, [](W& w, HWND, HWND, int) { return w.OnXMLExport(); }, 0},
     }};
     return rows;
 }
@@ -75,4 +88,36 @@ LRESULT CWindowMain::OnCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         return CBaseWindow::OnCommand(hwnd, message, wParam, lParam);
     const WaitCursor waiting;
     return row->run(*this, hwnd, HwndFromParam(static_cast<WPARAM>(lParam)), row->argument);
+}
+
+LRESULT CWindowMain::OnXMLImport() {
+    CTranslator* texts = CTranslator::GetInstance();
+    if (AskQuestion(texts->GetText(L"OPERATION WILL DELETE RECORDS")) != VornUtils::kAnswerYes)
+        return 0;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(plat::HostPath(CXmlDataFile::kPhonePath), error)) {
+        VornUtils::ErrorBox(m_hwnd, L"%s\n%s", texts->GetText(L"ERROR READING FILE"),
+                            CXmlDataFile::kPhonePath);
+        return 0;
+    }
+    CDB* db = CDB::GetInstance();
+    if (db == nullptr || !db->ImportXML())
+        return 0;
+    if (CScheduleEngine* engine = CScheduleEngine::Existing())
+        engine->ChangeInDB();
+    return OnRefresh();
+}
+
+LRESULT CWindowMain::OnXMLExport() {
+    if (CDB* db = CDB::GetInstance())
+        db->ExportXML();
+    return 0;
+}
+
+LRESULT CWindowMain::OnRefresh() {
+    AppHooks::UpdateNotificationsDebugInfo();
+    CMgr::RefreshAll();
+    InvalidateRect(m_hwnd, nullptr, true);
+    UpdateWindow(m_hwnd);
+    return 0;
 }

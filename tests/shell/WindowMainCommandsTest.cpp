@@ -2,14 +2,23 @@
 // way out; an id without a row gets the default processing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ShellEnvironment.h"
+#include "data/DB.h"
+#include "data/StrPlace.h"
+#include "data/TablePlaces.h"
+#include "data/XmlDataFile.h"
 #include "foundation/AppHooks.h"
+#include "foundation/Translator.h"
+#include "foundation/VornUtils.h"
 #include "pages/PropertySheetDialogOptions.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
@@ -28,9 +37,15 @@ public:
 
     std::vector<std::string> reached;
     bool throwFromBand = false;
+    int answer = VornUtils::kAnswerYes;
+    std::vector<std::wstring> questions;
     static inline int s_waiting = 0;
 
 protected:
+    int AskQuestion(const std::wstring& text) override {
+        questions.push_back(text);
+        return answer;
+    }
     LRESULT Reach(const char* name) {
         reached.push_back(std::string(name) + (s_waiting > 0 ? " waiting" : ""));
         return 0;
@@ -135,6 +150,63 @@ TEST_F(WindowMainCommandsTest, TheCursorIsPutBackWhenAHandlerThrows) {
     EXPECT_THROW(m_window->Command(CWindowMain::kCommandBand), std::runtime_error);
     EXPECT_EQ(m_cursor, (std::vector<bool>{true, false}));
     EXPECT_EQ(RecordingWindowMain::s_waiting, 0);
+}
+
+std::vector<std::wstring> PlaceNames() {
+    std::vector<std::wstring> names;
+    for (const CStrPlace& place : CDB::GetInstance()->GetPlaces()->CopyAllRecords())
+        names.push_back(place.GetName());
+    return names;
+}
+
+TEST_F(WindowMainCommandsTest, XmlImportChangesThePlacesOnlyWhenTheWholeFileWentIn) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-xml";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = plat::HostPath(CXmlDataFile::kPhonePath);
+    {
+        CDB db(folder / "tavren.db");
+        db.OpenDB();
+        for (const wchar_t* name : {L"Home", L"Work"}) {
+            CStrPlace place(name, L"", L"home.png", CStrPlace::kNoId);
+            db.GetPlaces()->Insert(place);
+        }
+        const std::vector<std::wstring> before = PlaceNames();
+        ShellEnvironment::ClearBoxes();
+        m_window->Command(CWindowMain::kCommandXmlExport);
+        ASSERT_TRUE(std::filesystem::exists(file));
+
+        std::ofstream(plat::HostPath(L"\\Good.xml"), std::ios::binary) << std::ifstream(file).rdbuf();
+        std::ofstream(file, std::ios::binary) << "<Tavrenolix><place id=\"0\" name=\"Half\">";
+        m_window->Command(CWindowMain::kCommandXmlImport);
+        EXPECT_EQ(m_window->questions.back(),
+                  CTranslator::GetInstance()->GetText(L"OPERATION WILL DELETE RECORDS"));
+        ASSERT_FALSE(ShellEnvironment::Boxes().empty());
+        EXPECT_NE(ShellEnvironment::Boxes().back().find(L"Tavrenolix.xml"), std::wstring::npos)
+            << ShellEnvironment::Boxes().back();
+        EXPECT_EQ(PlaceNames(), before);
+
+        std::filesystem::remove(file);
+        m_window->Command(CWindowMain::kCommandXmlImport);
+        EXPECT_NE(ShellEnvironment::Boxes().back().find(CXmlDataFile::kPhonePath), std::wstring::npos);
+        EXPECT_EQ(PlaceNames(), before);
+
+        std::filesystem::rename(plat::HostPath(L"\\Good.xml"), file);
+        CStrPlace extra(L"Extra", L"", L"home.png", CStrPlace::kNoId);
+        db.GetPlaces()->Insert(extra);
+        const std::size_t boxes = ShellEnvironment::Boxes().size();
+        m_window->answer = VornUtils::kAnswerNo;
+        m_window->Command(CWindowMain::kCommandXmlImport);
+        EXPECT_EQ(ShellEnvironment::Boxes().size(), boxes);
+        EXPECT_EQ(PlaceNames().size(), before.size() + 1);
+
+        m_window->answer = VornUtils::kAnswerYes;
+        m_window->Command(CWindowMain::kCommandXmlImport);
+        EXPECT_EQ(PlaceNames(), before);
+        db.CloseDB();
+    }
+    std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
