@@ -172,13 +172,13 @@ void CDB::ExportXML() {
     VornUtils::TextBox(0, AppHooks::GetText(L"DATA EXPORTED TO"), CXmlDataFile::kPhonePath);
 }
 
-void CDB::ImportXML() {
+bool CDB::ImportXML() {
     AppHooks::SetWaitCursor(true);
     CXmlDataFile file(*this, plat::HostPath(CXmlDataFile::kPhonePath));
     bool failed = true;
     std::wstring failure;
     try {
-        file.Import();
+        file.Replace();
         failed = false;
     } catch (const CBaseException& error) {
         failure = error.GetMessage();
@@ -190,7 +190,8 @@ void CDB::ImportXML() {
         TraceLog(kTraceError, L"XML import stopped: %s", failure);
         // The reason names the place in the file, so the user can mend it.
         VornUtils::ErrorBox(0, L"%s\n%s", AppHooks::GetText(L"ERROR READING FILE"), failure);
-        return;
+        return false;
     }
     VornUtils::TextBox(0, AppHooks::GetText(L"MESSAGE_XML_IMPORT_SUCCESS"), CXmlDataFile::kPhonePath);
+    return true;
 }

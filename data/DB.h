@@ -57,8 +57,9 @@ public:
     int GetRecordCount();
     // Writes every place to the XML data file "\Tavrenolix.xml" and tells the user where it went.
     void ExportXML();
-    // Adds what "\Tavrenolix.xml" holds to the tables; tells the user how it went.
-    void ImportXML();
+    // Replaces every row with what "\Tavrenolix.xml" holds, all or nothing; tells the user how it went.
+    // True when the tables now hold the file's places.
+    bool ImportXML();
 
     // Runs `writes` as one change of the volume: when it throws, nothing it wrote stays and every cache is
     // read again; the exception goes on to the caller. A failed commit throws CExceptionDB, also unchanged.

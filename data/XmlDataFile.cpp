@@ -10,6 +10,7 @@
 #include "data/TablePlaces.h"
 #include "data/XmlDataNames.h"
 #include "data/XmlImportReader.h"
+#include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
 #include "platform/core/Text.h"
 #include "platform/xml/XmlDocument.h"
@@ -178,15 +179,43 @@ void CXmlDataFile::ExportPlaceChildren(CDB& db, const CStrPlace& place, plat::xm
     ExportRows(db).WritePlaceChildren(place.GetKey(), element);
 }
 
-void CXmlDataFile::Import() {
-    std::lock_guard guard(m_db.GetLock());
+std::vector<CXmlImportPlace> CXmlDataFile::Read(CXmlImportReader& reader) {
     plat::xml::XmlDocument document;
     const plat::xml::XmlParseResult loaded = document.load(m_file);
     if (!loaded) {
         throw CExceptionDB(L"Error reading %s: %s", m_file.wstring(), loaded.message());
     }
-    std::vector<CXmlImportPlace> places = CXmlImportReader(m_db).Read(document.documentElement());
+    return reader.Read(document.documentElement());
+}
+
+void CXmlDataFile::Import() {
+    std::lock_guard guard(m_db.GetLock());
+    CXmlImportReader reader(m_db);
+    std::vector<CXmlImportPlace> places = Read(reader);
     m_db.RunInTransaction([&] { Store(places); });
+}
+
+void CXmlDataFile::Replace() {
+    std::lock_guard guard(m_db.GetLock());
+    CXmlImportReader reader;
+    std::vector<CXmlImportPlace> places = Read(reader);
+    const bool hasDefault = std::any_of(places.begin(), places.end(),
+                                        [](const CXmlImportPlace& place) { return place.isDefault; });
+    // The default place first, so that it gets id 0 before any other place takes a key.
+    std::stable_partition(places.begin(), places.end(),
+                          [](const CXmlImportPlace& place) { return place.isDefault; });
+    m_db.RunInTransaction([&] {
+        // Row by row inside the one transaction: a failure anywhere rolls the deletes back too.
+        m_db.DeleteAll();
+        if (!hasDefault) {
+            CXmlImportPlace unknown;
+            unknown.isDefault = true;
+            unknown.place = CStrPlace(AppHooks::GetText(L"UNKNOWN"), AppHooks::GetText(L"DEFAULT PLACE"),
+                                      CTablePlaces::kDefaultImage, CStrPlace::kDefaultPlaceId);
+            StorePlace(unknown);
+        }
+        Store(places);
+    });
 }
 
 void CXmlDataFile::Store(std::vector<CXmlImportPlace>& places) {

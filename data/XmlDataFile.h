@@ -10,6 +10,7 @@
 class CDB;
 class CStrPlace;
 struct CXmlImportPlace;
+class CXmlImportReader;
 
 namespace plat::xml {
 class XmlNode;
@@ -28,6 +29,11 @@ public:
     // first and then written in one transaction, so a file that cannot be loaded, holds a bad value or a
     // cell or LAC the tables have already changes nothing: it throws CExceptionDB naming the place.
     void Import();
+    // Puts the file's places in the place of every row the tables hold, all or nothing: the whole file is
+    // read and checked first (only a cell or LAC it brings twice is refused), then one transaction deletes
+    // every row, writes the file's and brings the default place back when the file has none. Throws
+    // CExceptionDB naming the problem, the tables unchanged.
+    void Replace();
 
     // Appends to a "place" element the place's cells, LACs and periods with their actions.
     static void ExportPlaceChildren(CDB& db, const CStrPlace& place, plat::xml::XmlNode& element);
@@ -38,6 +44,7 @@ public:
     static std::optional<int> ParseNumber(std::string_view utf8);
 
 private:
+    std::vector<CXmlImportPlace> Read(CXmlImportReader& reader);
     void Store(std::vector<CXmlImportPlace>& places);
     void StorePlace(CXmlImportPlace& imported);
 

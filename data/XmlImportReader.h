@@ -45,6 +45,8 @@ class CXmlImportReader {
 public:
     // The cells and LACs the tables hold already: the file may not bring them again.
     explicit CXmlImportReader(CDB& db);
+    // For a file that replaces the tables: only a cell or LAC the file brings twice is refused.
+    CXmlImportReader() = default;
 
     // Every place of the document element, in file order. Throws CExceptionDB at the first bad value.
     std::vector<CXmlImportPlace> Read(const plat::xml::XmlNode& root);

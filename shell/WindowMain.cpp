@@ -482,53 +482,6 @@ void CWindowMain::ApplyScreen(int width, int height) {
     }
 }
 
-LRESULT CWindowMain::OnCommand(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (LOWORD(wParam)) {
-    case kCommandHide:
-    case kCommandHideButton:
-        return OnCloseApp(hwnd);
-    case kCommandExit:
-        return OnExit(hwnd);
-    case kCommandOptions:
-        OpenOptionsSheet(CPropertySheetDialogOptions::kPageMain);
-        return 0;
-    default:
-        break;
-    }
-    const HWND control = HwndFromParam(static_cast<WPARAM>(lParam));
-    switch (LOWORD(wParam)) {
-    case kCommandBluetooth:
-        return OnBluetoothButton(control);
-    case kCommandRinger:
-        return OnSpeakerButton(control);
-    case kCommandWifi:
-        return OnWifiButton(control);
-    case CButtonOwnCurrentLocation::kCommandId:
-        return OnPlaceButton(control);
-    case kCommandPhone:
-        return OnPhoneButton(control);
-    case kCommandConnections:
-        return OnConnectionsButton(control);
-    case kCommandBand:
-        return OnBandButton(control);
-    case kCommandNewPlace:
-        return OnNewProfile();
-    case kCommandAssignPlace:
-        return OnAssignProfile();
-    case kCommandSchedulePlace:
-        return OnScheduleProfile();
-    case kCommandPlaceActions:
-        return OnActionsProfile();
-    case kCommandLock:
-        return OnLockProfile();
-    case kCommandUnlock:
-        return OnUnlockProfile();
-    default:
-        // Commands whose windows come later do nothing yet.
-        return CBaseWindow::OnCommand(hwnd, message, wParam, lParam);
-    }
-}
-
 LRESULT CWindowMain::OnEnterButton(HWND hwnd, UINT, WPARAM, LPARAM) {
     ShowWindow(hwnd, SW_HIDE);
     return 0;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,20 @@ public:
     static constexpr int kCommandPlaceActions = 40233;
     static constexpr int kCommandLock = 40235;
     static constexpr int kCommandUnlock = 40237;
+    static constexpr int kCommandXmlImport = 40059;
+    static constexpr int kCommandXmlExport = 40060;
+
+    // One row of the command table: the ids it takes, what runs them and with which argument.
+    struct CommandRow {
+        int first;
+        int last;
+        plat::ui::LRESULT (*run)(CWindowMain& window, plat::ui::HWND hwnd, plat::ui::HWND control,
+                                 int argument);
+        int argument;
+    };
+    static std::span<const CommandRow> CommandTable();
+    // The row that takes `id`, or null: that id gets the default processing.
+    static const CommandRow* FindCommand(int id);
     static constexpr int kLocationSubmenuPosition = 1;
 
     // Pseudo manager ids of GetManagerStatus, and its answer for an id nobody has.
@@ -223,6 +238,11 @@ protected:
     virtual plat::ui::LRESULT OnAssignProfile();
     virtual plat::ui::LRESULT OnLockProfile();
     virtual plat::ui::LRESULT OnUnlockProfile();
+    // Replaces every place with the XML data file's, after asking; the tables change only when it went in.
+    virtual plat::ui::LRESULT OnXMLImport();
+    virtual plat::ui::LRESULT OnXMLExport();
+    // Everything shown again from the managers and the database.
+    virtual plat::ui::LRESULT OnRefresh();
 
 private:
     struct PopupOption;

@@ -955,4 +955,57 @@ std::uint32_t DbVolume::lastError() {
     return t_lastError;
 }
 
+std::optional<std::vector<std::pair<std::wstring, std::uint32_t>>> DbVolume::countRows() {
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        fail(kErrorVolumeNotFound);
+        return std::nullopt;
+    }
+    SqliteStatement count;
+    int rc = count.prepare(m_impl->connection,
+                           "SELECT d.name, (SELECT count(*) FROM tvx_rows r WHERE r.db = d.id) "
+                           "FROM tvx_databases d");
+    if (rc != SQLITE_OK) {
+        fail(errorOfSqlite(rc));
+        return std::nullopt;
+    }
+    std::vector<std::pair<std::wstring, std::uint32_t>> rows;
+    while ((rc = count.step()) == SQLITE_ROW) {
+        rows.emplace_back(count.columnText(0), static_cast<std::uint32_t>(count.columnInt(1)));
+    }
+    if (rc != SQLITE_DONE) {
+        fail(errorOfSqlite(rc));
+        return std::nullopt;
+    }
+    std::sort(rows.begin(), rows.end());
+    succeed();
+    return rows;
+}
+
+std::optional<std::vector<VolumeDatabase>> InspectVolume(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        fail(kErrorNotFound);
+        return std::nullopt;
+    }
+    DbVolume volume;
+    if (!volume.mountReadOnly(file)) {
+        // Whatever kept it from opening as a volume, it is not one this program can use.
+        fail(kErrorBadFormat);
+        return std::nullopt;
+    }
+    const auto counts = volume.countRows();
+    if (!counts) {
+        fail(kErrorBadFormat);
+        return std::nullopt;
+    }
+    std::vector<VolumeDatabase> databases;
+    for (const auto& [name, rows] : *counts) {
+        databases.push_back({name, rows});
+    }
+    volume.unmount();
+    succeed();
+    return databases;
+}
+
 } // namespace plat::db

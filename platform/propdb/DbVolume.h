@@ -4,10 +4,12 @@
 
 #include "platform/propdb/DbTypes.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat::db {
@@ -59,6 +61,9 @@ public:
                    std::int32_t* sortKey = nullptr);
     bool deleteRecord(Handle handle, Oid oid);
 
+    // Every database of the mounted volume with its row count, in name order; nullopt on failure.
+    std::optional<std::vector<std::pair<std::wstring, std::uint32_t>>> countRows();
+
     // The calling thread's error of its last call on any volume (kErrorSuccess after a success).
     static std::uint32_t lastError();
 
@@ -66,5 +71,13 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+// A volume file's databases and their row counts, read without creating or changing the file. Nullopt
+// with lastError() kErrorNotFound for a missing file, kErrorBadFormat for one that is no volume.
+struct VolumeDatabase {
+    std::wstring name;
+    std::uint32_t rows = 0;
+};
+std::optional<std::vector<VolumeDatabase>> InspectVolume(const std::filesystem::path& file);
 
 } // namespace plat::db

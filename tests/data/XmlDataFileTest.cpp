@@ -404,3 +404,79 @@ TEST_F(XmlDataFileTest, LongPlaceTextsAreCutToTheTableLimit) {
 }
 
 } // namespace
+
+namespace {
+
+// Everything the tables hold, as the export writes it, without the keys a new row may get differently.
+std::string Snapshot(CDB& db, const std::filesystem::path& file) {
+    EXPECT_TRUE(CXmlDataFile(db, file).Export());
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string rows = text.str();
+    for (std::size_t place = rows.find("<place "); place != std::string::npos;
+         place = rows.find("<place ", place + 1)) {
+        const std::size_t at = rows.find(" id=\"", place);
+        const std::size_t end = rows.find('"', at + 5);
+        if (at < rows.find('\n', place) && rows.compare(at, end - at + 1, " id=\"0\"") != 0)
+            rows.erase(at, end - at + 1);
+    }
+    return rows + " rows " + std::to_string(db.GetRecordCount());
+}
+
+TEST_F(XmlDataFileTest, ImportReplacesTheTablesWithAnExportOfThem) {
+    TempDeviceFolder device;
+    Fill(*m_db);
+    const std::string before = Snapshot(*m_db, m_folder / "before.xml");
+    ASSERT_TRUE(CXmlDataFile(*m_db, plat::HostPath(CXmlDataFile::kPhonePath)).Export());
+
+    EXPECT_TRUE(m_db->ImportXML());
+    EXPECT_EQ(m_boxes.back(), L"MESSAGE_XML_IMPORT_SUCCESS");
+    EXPECT_EQ(Snapshot(*m_db, m_folder / "after.xml"), before);
+    EXPECT_EQ(Places().front().GetKey(), CStrPlace::kDefaultPlaceId);
+
+    // A file without the default place still leaves one behind, under id 0.
+    std::ofstream(plat::HostPath(CXmlDataFile::kPhonePath), std::ios::binary)
+        << "<Tavrenolix><place id=\"7\" name=\"Work\"><cell id=\"31\"/></place></Tavrenolix>";
+    EXPECT_TRUE(m_db->ImportXML());
+    const std::vector<CStrPlace> places = Places();
+    ASSERT_EQ(places.size(), 2u);
+    EXPECT_EQ(places[0].GetKey(), CStrPlace::kDefaultPlaceId);
+    EXPECT_EQ(places[1].GetName(), L"Work");
+    EXPECT_EQ(m_db->GetCells()->CopyAllRecords().size(), 1u);
+}
+
+TEST_F(XmlDataFileTest, RefusedImportLeavesEveryRowAsItWas) {
+    TempDeviceFolder device;
+    Fill(*m_db);
+    const std::string before = Snapshot(*m_db, m_folder / "before.xml");
+    const struct {
+        const char* name;
+        const char* text;
+        const wchar_t* problem;
+    } cases[] = {
+        {"malformed", "<Tavrenolix><place id=\"1\" name=\"A\"></Tavrenolix>", L"Error reading"},
+        {"truncated", "<Tavrenolix><place id=\"1\" name=\"A\"><cell id=\"5\"/>", L"Error reading"},
+        {"bad value",
+         "<Tavrenolix><place id=\"1\" name=\"A\"><schedule end_hour=\"24\"/></place></Tavrenolix>",
+         L"end_hour"},
+        {"duplicate cell",
+         "<Tavrenolix><place id=\"1\" name=\"A\"><cell id=\"5\"/></place><place id=\"2\" name=\"B\"><cell "
+         "id=\"5\"/>"
+         "</place></Tavrenolix>",
+         L"place 2"},
+    };
+    for (const auto& refused : cases) {
+        std::ofstream(plat::HostPath(CXmlDataFile::kPhonePath), std::ios::binary) << refused.text;
+        EXPECT_FALSE(m_db->ImportXML()) << refused.name;
+        EXPECT_EQ(m_boxes.back().rfind(L"ERROR READING FILE\n", 0), 0u) << refused.name;
+        EXPECT_NE(m_boxes.back().find(refused.problem), std::wstring::npos) << refused.name;
+        EXPECT_EQ(Snapshot(*m_db, m_folder / "after.xml"), before) << refused.name;
+    }
+
+    std::filesystem::remove(plat::HostPath(CXmlDataFile::kPhonePath));
+    EXPECT_FALSE(m_db->ImportXML());
+    EXPECT_EQ(Snapshot(*m_db, m_folder / "after.xml"), before);
+}
+
+} // namespace

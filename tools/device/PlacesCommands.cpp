@@ -17,12 +17,14 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Text.h"
 #include "platform/install/Installer.h"
+#include "platform/propdb/DbVolume.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <map>
 #include <ostream>
+#include <string>
 #include <system_error>
 #include <unistd.h>
 
@@ -199,7 +201,7 @@ int RunImport(CommandContext& context, const std::filesystem::path& file) {
     try {
         CDB db(scratch);
         db.OpenDB();
-        CXmlDataFile(db, std::filesystem::absolute(file)).Import();
+        CXmlDataFile(db, std::filesystem::absolute(file)).Replace();
         count = db.GetPlaces()->CopyAllRecords().size();
         db.CloseDB();
     } catch (const CBaseException& refused) {
@@ -216,6 +218,26 @@ int RunImport(CommandContext& context, const std::filesystem::path& file) {
     return kExitOk;
 }
 
+constexpr const char* kVolumeUsage =
+    "usage: tavrenolix-device volume FILE\n"
+    "Prints the databases of the volume FILE with their row counts, reading it only: a backup is checked\n"
+    "this way before it is trusted. Fails for a missing file or one that is no volume.\n";
+
+int RunVolume(CommandContext& context) {
+    if (context.args.size() != 1 || context.args[0].empty())
+        return context.UsageError("volume takes one file", kVolumeUsage);
+    const auto databases = plat::db::InspectVolume(context.args[0]);
+    if (!databases) {
+        const std::uint32_t error = plat::db::DbVolume::lastError();
+        return context.Fail(context.args[0] +
+                            (error == plat::db::kErrorNotFound ? ": no such file" : ": not a volume") +
+                            " (error " + std::to_string(error) + ")");
+    }
+    for (const plat::db::VolumeDatabase& database : *databases)
+        context.out << plat::WideToUtf8(database.name) << "\t" << database.rows << "\n";
+    return kExitOk;
+}
+
 int RunPlaces(CommandContext& context) {
     if (context.args.empty())
         return RunList(context);
@@ -228,6 +250,8 @@ int RunPlaces(CommandContext& context) {
 
 void AddPlacesCommands(DeviceTool& tool) {
     tool.AddCommand({"places", "list the program's places, or import them from a file", kUsage, RunPlaces});
+    tool.AddCommand(
+        {"volume", "list a volume file's databases and their row counts", kVolumeUsage, RunVolume});
 }
 
 } // namespace tvx::device

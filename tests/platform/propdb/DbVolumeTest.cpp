@@ -472,5 +472,35 @@ TEST_F(DbVolumeTest, AReadOnlyMountRefusesAMissingFileAndMakesNone) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+TEST_F(DbVolumeTest, InspectionCountsEveryDatabasesRowsAndTouchesNoFile) {
+    const Handle cells = create(keySpec());
+    create(autoSpec());
+    for (int key : {7, 9}) {
+        ASSERT_NE(m_volume.writeProps(cells, 0, {PropValue::ofInt(kKind, key), PropValue::ofInt(kPlace, 1)}),
+                  0u)
+            << DbVolume::lastError();
+    }
+    const auto databases = InspectVolume(file());
+    ASSERT_TRUE(databases.has_value()) << DbVolume::lastError();
+    ASSERT_EQ(databases->size(), 2u);
+    EXPECT_EQ((*databases)[0].name, L"actions");
+    EXPECT_EQ((*databases)[0].rows, 0u);
+    EXPECT_EQ((*databases)[1].name, L"cells");
+    EXPECT_EQ((*databases)[1].rows, 2u);
+
+    const std::filesystem::path missing = m_folder / "missing.db";
+    EXPECT_FALSE(InspectVolume(missing).has_value());
+    EXPECT_EQ(DbVolume::lastError(), kErrorNotFound);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    const std::filesystem::path text = m_folder / "notes.db";
+    std::ofstream(text, std::ios::binary) << "not a volume";
+    EXPECT_FALSE(InspectVolume(text).has_value());
+    EXPECT_EQ(DbVolume::lastError(), kErrorBadFormat);
+    std::ifstream in(text, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not a volume");
+}
+
 } // namespace
+
 } // namespace plat::db
