@@ -130,6 +130,9 @@ void CScheduleEngine::HandleCommand(int command, const Param& parameter) {
         const int* periodId = std::any_cast<int>(&parameter);
         if (periodId == nullptr || *periodId == CStrPeriod::kNoId)
             return;
+        // The actions read ahead are what this command runs: it takes them once the read is done, and an
+        // engine that lives to the process's end leaves no thread unjoined.
+        m_warmThread.Join();
         if (!CScheduleEngineHooks::RunPeriodActions(command == kCommandEnd, *periodId))
             m_actions->StartPeriod(command == kCommandEnd, *periodId);
         return;

@@ -12,16 +12,24 @@
 
 namespace {
 
-std::mutex s_hooksLock;
-std::shared_ptr<const CScheduleEngineHooks> s_hooks =
-    std::make_shared<const CScheduleEngineHooks>(); // guarded by s_hooksLock
+// Never destroyed: an engine that lives to the process's end may still run a command while static
+// destruction has begun.
+std::mutex& HooksLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+std::shared_ptr<const CScheduleEngineHooks>& Hooks() { // guarded by HooksLock()
+    static auto* hooks =
+        new std::shared_ptr<const CScheduleEngineHooks>(std::make_shared<const CScheduleEngineHooks>());
+    return *hooks;
+}
 
 } // namespace
 
 void CScheduleEngineHooks::Install(CScheduleEngineHooks hooks) {
     auto installed = std::make_shared<const CScheduleEngineHooks>(std::move(hooks));
-    std::lock_guard lock(s_hooksLock);
-    s_hooks = std::move(installed);
+    std::lock_guard lock(HooksLock());
+    Hooks() = std::move(installed);
 }
 
 void CScheduleEngineHooks::Reset() {
@@ -29,8 +37,8 @@ void CScheduleEngineHooks::Reset() {
 }
 
 std::shared_ptr<const CScheduleEngineHooks> CScheduleEngineHooks::Current() {
-    std::lock_guard lock(s_hooksLock);
-    return s_hooks;
+    std::lock_guard lock(HooksLock());
+    return Hooks();
 }
 
 void CScheduleEngineHooks::PostTextBox(const std::wstring& text) {
