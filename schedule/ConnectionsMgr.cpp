@@ -490,7 +490,9 @@ std::optional<int> CConnectionsMgr::PeriodConnectionsAction() const {
     if (CRilMgr* location = CRilMgr::GetInstance();
         location == nullptr || !location->GetPlaceOfLocation(place))
         place.SetKey(-1);
-    CScheduleEngine* engine = CScheduleEngine::GetInstance();
+    // Asked on the phone manager's thread at any time: before the application has made its engine, or
+    // after it stopped it, no period is in effect (and none may be made here).
+    CScheduleEngine* engine = CScheduleEngine::Existing();
     CDB* db = CDB::GetInstance();
     if (engine == nullptr || db == nullptr)
         return std::nullopt;
