@@ -1,7 +1,7 @@
 // CValueDialogs: the seam through which the settings pages and the main window's pop-ups open the small
 // value dialogs (a location number, a sound level, a ring tone, the backlight levels, a forwarding
-// number, a message, a file, a theme). Each has one slot, empty until its dialog is built; a caller
-// greys or leaves out what an empty slot would open. Tests install stand-ins.
+// number, a message, a file, a theme) and the about dialog. Each has one slot, empty until its dialog is
+// built; a caller greys or leaves out what an empty slot would open. Tests install stand-ins.
 #pragma once
 
 #include <functional>
@@ -47,6 +47,8 @@ public:
     struct Theme {
         std::wstring name;
     };
+    // The about dialog (the main window's command 9) takes and gives nothing.
+    struct About {};
 
     // Opens the dialog over the parent and returns its result: 1 saved or chosen, 2 cancelled, -1 when
     // it could not be created.
@@ -77,7 +79,7 @@ public:
 
 private:
     using Slots = std::tuple<Slot<AddLocation>, Slot<SoundLevel>, Slot<RingTone>, Slot<Backlight>,
-                             Slot<CallForward>, Slot<Message>, Slot<ChooseFile>, Slot<Theme>>;
+                             Slot<CallForward>, Slot<Message>, Slot<ChooseFile>, Slot<Theme>, Slot<About>>;
     static std::mutex s_mutex;
     static Slots s_slots; // guarded by s_mutex
 };
