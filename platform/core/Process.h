@@ -28,6 +28,8 @@ std::optional<int> WaitForProcess(ProcessId pid, uint32_t timeoutMs);
 bool IsProcessAlive(ProcessId pid);
 
 ProcessId CurrentProcessId();
+// Bytes this process's heap hands out now (the blocks in use, not what it keeps free).
+std::uint64_t HeapBytesInUse();
 // Ends the process at once, without running destructors or exit handlers.
 [[noreturn]] void ExitProcessNow(int code);
 
