@@ -101,8 +101,10 @@ Error Backup(CDB& db, const fs::path& target) {
 
 Error CheckRestorable(CDB& db, const fs::path& file) {
     const auto databases = plat::db::InspectVolume(file);
-    if (!databases)
-        return plat::db::DbVolume::lastError();
+    if (!databases) {
+        const Error error = plat::db::DbVolume::lastError();
+        return error == plat::db::kErrorBadFormat ? kNotOurDatabase : error;
+    }
     const CTable* tables[] = {db.GetPlaces(), db.GetLACs(), db.GetCells(), db.GetPeriods(), db.GetActions()};
     for (const CTable* table : tables) {
         const bool found =

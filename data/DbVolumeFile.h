@@ -17,14 +17,14 @@ std::filesystem::path ScratchFile(const std::filesystem::path& volumeFile);
 // 0, or why it failed: a platform volume error (2 missing, 11 not a volume) or a system error code.
 using Error = std::uint32_t;
 constexpr Error kDone = 0;
-// A volume that lacks one of the database's tables.
+// A file that is no volume, or a volume that lacks one of the database's tables.
 constexpr Error kNotOurDatabase = 0xE0000001;
 
 // Copies the volume to `target` through a partial file beside it, checks that the copy holds what the
 // volume holds, and only then renames it into place. The live volume file itself is refused.
 Error Backup(CDB& db, const std::filesystem::path& target);
 
-// Whether `file` is a volume holding every table of the database (kDone), or why not.
+// Whether `file` is a volume holding every table of the database (kDone), or why not (2: missing).
 Error CheckRestorable(CDB& db, const std::filesystem::path& file);
 
 // Replaces the volume by `source`: checked, copied to the scratch file, then swapped in while the old

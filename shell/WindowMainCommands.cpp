@@ -21,7 +21,6 @@
 #include "foundation/VornUtils.h"
 #include "pages/PropertySheetDialogOptions.h"
 #include "platform/core/Paths.h"
-#include "platform/propdb/DbTypes.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/dialogs/FileDialog.h"
 #include "schedule/ScheduleEngine.h"
@@ -239,7 +238,7 @@ LRESULT CWindowMain::OnRestore() {
     if (db == nullptr || source.empty())
         return 0;
     const DbVolumeFile::Error error = DbVolumeFile::Restore(*db, plat::HostPath(source));
-    if (error == DbVolumeFile::kNotOurDatabase || error == plat::db::kErrorBadFormat) {
+    if (error == DbVolumeFile::kNotOurDatabase) {
         VornUtils::ErrorBox(m_hwnd, texts->GetText(L"DB NOT A DATABASE"));
         return 0;
     }

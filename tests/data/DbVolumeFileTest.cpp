@@ -114,7 +114,7 @@ TEST_F(DbVolumeFileTest, RestoreBringsABackupBackAndRefusesWhatIsNoDatabaseOfOur
         DbVolumeFile::Error error;
     } refused[] = {
         {m_folder / "absent.db", plat::db::kErrorNotFound},
-        {text, plat::db::kErrorBadFormat},
+        {text, DbVolumeFile::kNotOurDatabase},
         {foreign, DbVolumeFile::kNotOurDatabase},
     };
     for (const auto& file : refused) {

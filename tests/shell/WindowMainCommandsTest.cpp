@@ -2,8 +2,10 @@
 // way out; an id without a row gets the default processing.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,14 +16,22 @@
 #include "data/StrPlace.h"
 #include "data/TablePlaces.h"
 #include "data/XmlDataFile.h"
+#include "dialogs/ValueDialogs.h"
 #include "foundation/AppHooks.h"
+#include "foundation/ExceptionDB.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "managers/SpeakerMgr.h"
 #include "pages/PropertySheetDialogOptions.h"
 #include "platform/core/Paths.h"
+#include "platform/propdb/DbVolume.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/dialogs/FileDialogQueue.h"
+#include "schedule/RilMgr.h"
 #include "shell/WindowMain.h"
 #include "windows/ButtonOwnCurrentLocation.h"
 
@@ -39,6 +49,7 @@ public:
     bool throwFromBand = false;
     int answer = VornUtils::kAnswerYes;
     std::vector<std::wstring> questions;
+    std::vector<std::pair<int, int>> backlightLevels;
     static inline int s_waiting = 0;
 
 protected:
@@ -69,6 +80,7 @@ protected:
     LRESULT OnActionsProfile() override { return Reach("actions"); }
     LRESULT OnLockProfile() override { return Reach("lock"); }
     LRESULT OnUnlockProfile() override { return Reach("unlock"); }
+    void ApplyBacklightLevels(int battery, int ac) override { backlightLevels.push_back({battery, ac}); }
 };
 
 class WindowMainCommandsTest : public ::testing::Test {
@@ -206,6 +218,173 @@ TEST_F(WindowMainCommandsTest, XmlImportChangesThePlacesOnlyWhenTheWholeFileWent
         db.CloseDB();
     }
     std::filesystem::remove(file);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(WindowMainCommandsTest, EveryCommandOfTheMenuAndTheTestIdsHaveARow) {
+    std::vector<int> ids;
+    const std::function<void(HMENU)> walk = [&](HMENU menu) {
+        for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+            if (const HMENU submenu = GetSubMenu(menu, position))
+                walk(submenu);
+            else if ((GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_SEPARATOR) == 0)
+                ids.push_back(static_cast<int>(GetMenuItemID(menu, position)));
+        }
+    };
+    walk(GetSoftKeyMenu(SHFindMenuBar(m_window->GetHWND()), CWindowMain::kCommandMenu));
+    EXPECT_EQ(ids.size(), 40u);
+    for (int id : {10, 40036, 100, 101, 102, 112})
+        ids.push_back(id);
+    for (int id : ids)
+        EXPECT_NE(CWindowMain::FindCommand(id), nullptr) << id;
+}
+
+// Records what the ringer is told: the volume it holds when it is switched.
+class RecordingSpeaker : public CSpeakerMgr {
+public:
+    void ForceStatus(int status, int limit, int restore, int delay) override {
+        forced.push_back({GetVolume(), status, limit, restore, delay});
+    }
+    std::vector<std::array<int, 5>> forced;
+};
+
+TEST_F(WindowMainCommandsTest, TestLevelsVolumesAndBacklight) {
+    {
+        CRilMgr location;
+        const struct {
+            int id;
+            int (CRilMgr::*get)() const;
+            void (CRilMgr::*set)(int);
+        } levels[] = {
+            {CWindowMain::kCommandDecBattery, &CRilMgr::GetBatteryPercent, &CRilMgr::SetBatteryPercent},
+            {CWindowMain::kCommandDecSignal, &CRilMgr::GetSignalPercent, &CRilMgr::SetSignalPercent},
+        };
+        for (const auto& level : levels) {
+            (location.*level.set)(8);
+            m_window->Command(level.id);
+            EXPECT_EQ((location.*level.get)(), 3) << level.id;
+            m_window->Command(level.id);
+            EXPECT_EQ((location.*level.get)(), 100) << level.id;
+            m_window->Command(level.id);
+            EXPECT_EQ((location.*level.get)(), 95) << level.id;
+        }
+    }
+    {
+        RecordingSpeaker ringer;
+        for (int level = 0; level <= 5; ++level)
+            m_window->Command(CWindowMain::kCommandVolumeFirst + level);
+        ASSERT_EQ(ringer.forced.size(), 6u);
+        for (int level = 0; level <= 5; ++level)
+            EXPECT_EQ(ringer.forced[level], (std::array<int, 5>{level, CSpeakerMgr::kStatusOn, 0, 0, 0}));
+    }
+
+    int result = 2;
+    CValueDialogs::Install<CValueDialogs::Backlight>([&](HWND, CValueDialogs::Backlight& levels) {
+        levels.batteryLevel = 3;
+        levels.acLevel = 7;
+        return result;
+    });
+    for (int cancel : {2, 0, -1}) {
+        result = cancel;
+        m_window->Command(CWindowMain::kCommandBacklight);
+    }
+    EXPECT_TRUE(m_window->backlightLevels.empty());
+    result = 1;
+    m_window->Command(CWindowMain::kCommandBacklight);
+    EXPECT_EQ(m_window->backlightLevels, (std::vector<std::pair<int, int>>{{3, 7}}));
+    CValueDialogs::Reset();
+}
+
+// A database whose next opening can be made to fail, as a volume that cannot be opened would.
+class FailingDB : public CDB {
+public:
+    using CDB::CDB;
+    int OpenDB() override {
+        if (failNextOpen) {
+            failNextOpen = false;
+            throw CExceptionDB(std::wstring(L"injected"));
+        }
+        return CDB::OpenDB();
+    }
+    bool failNextOpen = false;
+};
+
+TEST_F(WindowMainCommandsTest, BackupFormatAndRestoreThroughTheDataMenu) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-data";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::wstring backup = L"\\My Documents\\tavren.db";
+    std::filesystem::create_directories(plat::HostPath(L"\\My Documents"));
+    std::filesystem::remove(plat::HostPath(backup));
+    CTranslator* texts = CTranslator::GetInstance();
+    const auto lastBox = [] {
+        return ShellEnvironment::Boxes().empty() ? L"" : ShellEnvironment::Boxes().back();
+    };
+    {
+        FailingDB db(folder / "tavren.db");
+        db.OpenDB();
+        for (const wchar_t* name : {L"Home", L"Work"}) {
+            CStrPlace place(name, L"", L"home.png", CStrPlace::kNoId);
+            db.GetPlaces()->Insert(place);
+        }
+        const std::vector<std::wstring> before = PlaceNames();
+        const auto leftovers = [&] {
+            return std::filesystem::exists(folder / "tavren.db.previous") ||
+                   std::filesystem::exists(folder / "tavren.db.restore");
+        };
+        plat::ui::FileDialogQueue dialogs;
+        ShellEnvironment::ClearBoxes();
+
+        dialogs.ExpectSave(L"Save As", backup);
+        m_window->Command(CWindowMain::kCommandBackup);
+        EXPECT_NE(lastBox().find(backup), std::wstring::npos) << lastBox();
+        const auto copy = plat::db::InspectVolume(plat::HostPath(backup));
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->size(), 5u);
+
+        db.failNextOpen = true;
+        m_window->Command(CWindowMain::kCommandFormat);
+        EXPECT_EQ(lastBox().rfind(texts->GetText(L"DB NOT ERASED").substr(0, 10), 0), 0u) << lastBox();
+        EXPECT_EQ(PlaceNames(), before);
+        EXPECT_FALSE(leftovers());
+
+        m_window->Command(CWindowMain::kCommandFormat);
+        EXPECT_EQ(PlaceNames().size(), 1u);
+        EXPECT_EQ(db.GetPlaces()->CopyAllRecords().front().GetKey(), 0);
+        const std::vector<std::wstring> formatted = PlaceNames();
+
+        // No, a cancelled chooser and a file that is no volume change nothing.
+        m_window->answer = VornUtils::kAnswerNo;
+        m_window->Command(CWindowMain::kCommandRestore);
+        m_window->answer = VornUtils::kAnswerYes;
+        dialogs.ExpectCancel(L"Open");
+        m_window->Command(CWindowMain::kCommandRestore);
+        const std::wstring notes = L"\\My Documents\\notes.db";
+        std::ofstream(plat::HostPath(notes)) << "some notes";
+        dialogs.ExpectOpen(L"Open", notes);
+        m_window->Command(CWindowMain::kCommandRestore);
+        EXPECT_EQ(lastBox(), texts->GetText(L"DB NOT A DATABASE"));
+        EXPECT_EQ(PlaceNames(), formatted);
+        EXPECT_FALSE(leftovers());
+
+        db.failNextOpen = true;
+        dialogs.ExpectOpen(L"Open", backup);
+        m_window->Command(CWindowMain::kCommandRestore);
+        EXPECT_NE(lastBox().find(L"error"), std::wstring::npos) << lastBox();
+        EXPECT_EQ(PlaceNames(), formatted);
+        EXPECT_FALSE(leftovers());
+
+        dialogs.ExpectOpen(L"Open", backup);
+        m_window->Command(CWindowMain::kCommandRestore);
+        EXPECT_EQ(PlaceNames(), before);
+        EXPECT_FALSE(leftovers());
+        EXPECT_TRUE(dialogs.Pending().empty());
+        EXPECT_TRUE(dialogs.Failures().empty());
+        EXPECT_EQ(dialogs.Seen().size(), 5u);
+        db.CloseDB();
+        std::filesystem::remove(plat::HostPath(notes));
+    }
+    std::filesystem::remove(plat::HostPath(backup));
     std::filesystem::remove_all(folder);
 }
 
