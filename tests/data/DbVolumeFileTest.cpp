@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,9 +29,17 @@ public:
             failNextOpen = false;
             throw CExceptionDB(std::wstring(L"injected"));
         }
+        // Whether another thread could have reached the closed volume meanwhile.
+        std::thread([this] {
+            const bool free = GetLock().try_lock();
+            if (free)
+                GetLock().unlock();
+            lockFreeAtOpen.push_back(free);
+        }).join();
         return CDB::OpenDB();
     }
     bool failNextOpen = false;
+    std::vector<bool> lockFreeAtOpen;
 };
 
 class DbVolumeFileTest : public DatabaseFixture {
@@ -150,6 +159,17 @@ TEST_F(DbVolumeFileTest, FormatLeavesOnlyTheDefaultPlace) {
     ASSERT_EQ(places.size(), 1u);
     EXPECT_EQ(places.front().GetKey(), 0);
     ExpectNoLeftovers();
+}
+
+TEST_F(DbVolumeFileTest, NoOtherThreadMeetsTheVolumeClosed) {
+    const fs::path backup = m_folder / "backup.db";
+    m_failing->lockFreeAtOpen.clear();
+    ASSERT_EQ(DbVolumeFile::Backup(*m_db, backup), DbVolumeFile::kDone);
+    ASSERT_EQ(DbVolumeFile::Format(*m_db), DbVolumeFile::kDone);
+    ASSERT_EQ(DbVolumeFile::Restore(*m_db, backup), DbVolumeFile::kDone);
+    m_failing->failNextOpen = true;
+    EXPECT_NE(DbVolumeFile::Format(*m_db), DbVolumeFile::kDone);
+    EXPECT_EQ(m_failing->lockFreeAtOpen, std::vector<bool>(4, false));
 }
 
 TEST_F(DbVolumeFileTest, AStartAfterACrashMidSwapPutsThePreviousFileBack) {
