@@ -2,13 +2,16 @@
 // way out; an id without a row gets the default processing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShellEnvironment.h"
@@ -21,9 +24,13 @@
 #include "foundation/ExceptionDB.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "managers/MessageMgr.h"
 #include "managers/SpeakerMgr.h"
 #include "pages/PropertySheetDialogOptions.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Paths.h"
+#include "platform/core/VirtualClock.h"
+#include "platform/device/MessagingState.h"
 #include "platform/propdb/DbVolume.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
@@ -50,6 +57,8 @@ public:
     int answer = VornUtils::kAnswerYes;
     std::vector<std::wstring> questions;
     std::vector<std::pair<int, int>> backlightLevels;
+    // With recordAll, the data and test commands only record too.
+    bool recordAll = false;
     static inline int s_waiting = 0;
 
 protected:
@@ -81,6 +90,40 @@ protected:
     LRESULT OnLockProfile() override { return Reach("lock"); }
     LRESULT OnUnlockProfile() override { return Reach("unlock"); }
     void ApplyBacklightLevels(int battery, int ac) override { backlightLevels.push_back({battery, ac}); }
+    void ShowHelp() override { Reach("help"); }
+    LRESULT Reach(const char* name, int argument) {
+        return Reach((std::string(name) + " " + std::to_string(argument)).c_str());
+    }
+    LRESULT OnBackup() override { return recordAll ? Reach("backup") : CWindowMain::OnBackup(); }
+    LRESULT OnRestore() override { return recordAll ? Reach("restore") : CWindowMain::OnRestore(); }
+    LRESULT OnCheckIntegrity() override {
+        return recordAll ? Reach("integrity") : CWindowMain::OnCheckIntegrity();
+    }
+    LRESULT OnFormat() override { return recordAll ? Reach("format") : CWindowMain::OnFormat(); }
+    LRESULT OnAbout() override { return recordAll ? Reach("about") : CWindowMain::OnAbout(); }
+    LRESULT OnRefresh() override { return recordAll ? Reach("refresh") : CWindowMain::OnRefresh(); }
+    LRESULT OnTestLocation() override {
+        return recordAll ? Reach("test location") : CWindowMain::OnTestLocation();
+    }
+    LRESULT OnTestDumpPlaces() override {
+        return recordAll ? Reach("dump") : CWindowMain::OnTestDumpPlaces();
+    }
+    LRESULT OnTestDeleteAllPlaces() override {
+        return recordAll ? Reach("delete all") : CWindowMain::OnTestDeleteAllPlaces();
+    }
+    LRESULT OnTestUpdatePlace() override {
+        return recordAll ? Reach("update 6") : CWindowMain::OnTestUpdatePlace();
+    }
+    LRESULT OnTestRIC() override { return recordAll ? Reach("burst") : CWindowMain::OnTestRIC(); }
+    LRESULT OnTestRestart() override { return recordAll ? Reach("restart") : CWindowMain::OnTestRestart(); }
+    LRESULT OnMemoryReport() override { return recordAll ? Reach("memory") : CWindowMain::OnMemoryReport(); }
+    LRESULT OnBeam(int on) override { return recordAll ? Reach("beam", on) : CWindowMain::OnBeam(on); }
+    LRESULT OnCallForwarding(int on) override {
+        return recordAll ? Reach("forward", on) : CWindowMain::OnCallForwarding(on);
+    }
+    LRESULT OnRingerVolume(int level) override {
+        return recordAll ? Reach("volume", level) : CWindowMain::OnRingerVolume(level);
+    }
 };
 
 class WindowMainCommandsTest : public ::testing::Test {
@@ -134,7 +177,29 @@ TEST_F(WindowMainCommandsTest, EachIdReachesItsHandlerUnderTheWaitCursor) {
         {CWindowMain::kCommandPlaceActions, "actions"},
         {CWindowMain::kCommandLock, "lock"},
         {CWindowMain::kCommandUnlock, "unlock"},
+        {CWindowMain::kCommandHelp, "help"},
+        {CWindowMain::kCommandBackup, "backup"},
+        {CWindowMain::kCommandRestore, "restore"},
+        {CWindowMain::kCommandCheckIntegrity, "integrity"},
+        {CWindowMain::kCommandFormat, "format"},
+        {CWindowMain::kCommandAbout, "about"},
+        {CWindowMain::kCommandRefreshButton, "refresh"},
+        {CWindowMain::kCommandTestLocation, "test location"},
+        {CWindowMain::kCommandTestLocationOther, "test location"},
+        {CWindowMain::kCommandDumpPlaces, "dump"},
+        {CWindowMain::kCommandDeleteAllPlaces, "delete all"},
+        {CWindowMain::kCommandUpdatePlace, "update 6"},
+        {CWindowMain::kCommandEventBurst, "burst"},
+        {CWindowMain::kCommandRestart, "restart"},
+        {CWindowMain::kCommandMemoryReport, "memory"},
+        {CWindowMain::kCommandBeamOn, "beam 1"},
+        {CWindowMain::kCommandBeamOff, "beam 0"},
+        {CWindowMain::kCommandForwardOn, "forward 1"},
+        {CWindowMain::kCommandForwardOff, "forward 0"},
+        {CWindowMain::kCommandVolumeFirst, "volume 0"},
+        {CWindowMain::kCommandVolumeFirst + 5, "volume 5"},
     };
+    m_window->recordAll = true;
     for (const auto& command : cases) {
         m_window->reached.clear();
         m_cursor.clear();
@@ -385,6 +450,102 @@ TEST_F(WindowMainCommandsTest, BackupFormatAndRestoreThroughTheDataMenu) {
         std::filesystem::remove(plat::HostPath(notes));
     }
     std::filesystem::remove(plat::HostPath(backup));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(WindowMainCommandsTest, MessagesAboutAndTheBurstOfEvents) {
+    ASSERT_TRUE(plat::ClearOutboxes());
+    CMessageMgr messages;
+    std::vector<bool> asked; // isSms of each message dialog
+    int result = 2;
+    CValueDialogs::Install<CValueDialogs::Message>([&](HWND, CValueDialogs::Message& message) {
+        asked.push_back(message.isSms);
+        message.to = L"+34600000001";
+        message.text = L"hola";
+        return result;
+    });
+    m_window->Command(CWindowMain::kCommandSendSms);
+    m_window->Command(CWindowMain::kCommandSendMail);
+    EXPECT_TRUE(plat::SentSmsMessages().empty());
+    result = 1;
+    m_window->Command(CWindowMain::kCommandSendSms);
+    EXPECT_EQ(asked, (std::vector<bool>{true, false, true}));
+    ASSERT_EQ(plat::SentSmsMessages().size(), 1u);
+    EXPECT_EQ(plat::SentSmsMessages().front().number, L"+34600000001");
+
+    // An empty about slot only traces; a filled one is opened over the window.
+    CValueDialogs::Reset();
+    EXPECT_EQ(m_window->Command(CWindowMain::kCommandAbout), 0);
+    std::vector<HWND> parents;
+    CValueDialogs::Install<CValueDialogs::About>([&](HWND parent, CValueDialogs::About&) {
+        parents.push_back(parent);
+        return 1;
+    });
+    m_window->Command(CWindowMain::kCommandAbout);
+    EXPECT_EQ(parents, std::vector<HWND>{m_window->GetHWND()});
+    CValueDialogs::Reset();
+
+    // The burst sleeps on the platform clock between its entries, then says it ended.
+    auto clock = std::make_shared<plat::VirtualClock>();
+    plat::ScopedClock scoped(clock);
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+        while (!done) {
+            if (clock->TimedWaiterCount() > 0)
+                clock->AdvanceBy(CWindowMain::kBurstPauseMs);
+            else
+                std::this_thread::yield();
+        }
+    });
+    ShellEnvironment::ClearBoxes();
+    const uint64_t start = clock->MonotonicMs();
+    m_window->Command(CWindowMain::kCommandEventBurst);
+    done = true;
+    mover.join();
+    EXPECT_GE(clock->MonotonicMs() - start, uint64_t{CWindowMain::kBurstEvents} * CWindowMain::kBurstPauseMs);
+    EXPECT_EQ(ShellEnvironment::Boxes(), std::vector<std::wstring>{L"End"});
+}
+
+TEST_F(WindowMainCommandsTest, TestLocationsReportsAndPlaceSix) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        CDB db(folder / "tavren.db");
+        db.OpenDB();
+        CRilMgr location;
+        m_window->Command(CWindowMain::kCommandTestLocation);
+        EXPECT_EQ(location.GetCellAndLac(), std::make_pair(1, 1));
+        m_window->Command(CWindowMain::kCommandChangeLocation2);
+        EXPECT_EQ(location.GetCellAndLac(), std::make_pair(2, 2));
+
+        ShellEnvironment::ClearBoxes();
+        m_window->Command(CWindowMain::kCommandLocationReport);
+        m_window->Command(CWindowMain::kCommandMemoryReport);
+        CTranslator* texts = CTranslator::GetInstance();
+        ASSERT_EQ(ShellEnvironment::Boxes().size(), 2u);
+        EXPECT_EQ(ShellEnvironment::Boxes()[0],
+                  plat::Format(texts->GetText(L"LOCATION REPORT"), location.GetCellTowerReplyCount(),
+                               location.GetLocationNotificationCount()));
+        const std::wstring memory = texts->GetText(L"MEMORY REPORT");
+        EXPECT_EQ(ShellEnvironment::Boxes()[1].substr(0, 10), memory.substr(0, 10));
+
+        for (int id = 1; id <= 6; ++id) {
+            CStrPlace place(L"Place", L"", L"home.png", CStrPlace::kNoId);
+            db.GetPlaces()->Insert(place);
+        }
+        m_window->Command(CWindowMain::kCommandUpdatePlace);
+        const auto six = db.GetPlaces()->CopyAllRecords();
+        const auto changed =
+            std::find_if(six.begin(), six.end(), [](const CStrPlace& p) { return p.GetKey() == 6; });
+        ASSERT_NE(changed, six.end());
+        EXPECT_EQ(changed->GetName(), L"Nombre modificado");
+        EXPECT_EQ(changed->GetDescription(), L"Descripcion modificada");
+        m_window->Command(CWindowMain::kCommandDumpPlaces);
+        m_window->Command(CWindowMain::kCommandDeleteAllPlaces);
+        EXPECT_TRUE(db.GetPlaces()->CopyAllRecords().empty());
+        db.CloseDB();
+    }
     std::filesystem::remove_all(folder);
 }
 
