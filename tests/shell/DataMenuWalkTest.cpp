@@ -11,6 +11,7 @@
 
 #include "ShellEnvironment.h"
 #include "data/DB.h"
+#include "data/DbVolumeFile.h"
 #include "data/StrPlace.h"
 #include "data/TablePlaces.h"
 #include "data/XmlDataFile.h"
@@ -137,6 +138,16 @@ TEST_F(DataMenuWalkTest, BackupFormatRestoreAndAnXmlRoundTrip) {
     Choose(CWindowMain::kCommandXmlImport, true);
     EXPECT_EQ(Places(), before);
     EXPECT_TRUE(m_dialogs.Pending().empty());
+
+    // A swap cut short by a crash left only the previous file: the next start puts it back.
+    const std::filesystem::path live = m_app->GetDB().GetVolumePath();
+    m_app.reset();
+    std::filesystem::rename(live, DbVolumeFile::PreviousFile(live));
+    m_app = std::make_unique<CAppConnMgr>();
+    ASSERT_TRUE(m_app->InitGUI());
+    m_window = m_app->GetMainWindow();
+    EXPECT_EQ(Places(), before);
+    EXPECT_FALSE(std::filesystem::exists(DbVolumeFile::PreviousFile(live)));
 }
 
 } // namespace

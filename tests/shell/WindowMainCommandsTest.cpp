@@ -529,6 +529,8 @@ TEST_F(WindowMainCommandsTest, TestLocationsReportsAndPlaceSix) {
                                location.GetLocationNotificationCount()));
         const std::wstring memory = texts->GetText(L"MEMORY REPORT");
         EXPECT_EQ(ShellEnvironment::Boxes()[1].substr(0, 10), memory.substr(0, 10));
+        EXPECT_EQ(ShellEnvironment::Boxes()[1].find(L'%'), std::wstring::npos)
+            << ShellEnvironment::Boxes()[1];
 
         for (int id = 1; id <= 6; ++id) {
             CStrPlace place(L"Place", L"", L"home.png", CStrPlace::kNoId);
