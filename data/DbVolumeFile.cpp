@@ -47,11 +47,6 @@ bool SameFile(const fs::path& a, const fs::path& b) {
     return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
 }
 
-// Opens the database again on whatever file is in place now; a failure goes on to the caller.
-void Reopen(CDB& db) {
-    db.OpenDB();
-}
-
 } // namespace
 
 fs::path PreviousFile(const fs::path& volumeFile) {
@@ -88,7 +83,12 @@ Error Backup(CDB& db, const fs::path& target) {
                                  }))
                 result = plat::db::kErrorBadFormat;
         }
-        Reopen(db);
+        try {
+            db.OpenDB();
+        } catch (...) {
+            fs::remove(partial, error);
+            throw;
+        }
     }
     if (result == kDone) {
         fs::rename(partial, target, error);
@@ -140,7 +140,7 @@ Error Restore(CDB& db, const fs::path& source) {
     if (error) {
         result = SystemError(error);
         fs::remove(scratch, error);
-        Reopen(db);
+        db.OpenDB();
         return result;
     }
     fs::rename(scratch, live, error);
@@ -159,7 +159,7 @@ Error Restore(CDB& db, const fs::path& source) {
     TraceLog(kTraceError, L"Restore failed (%u): the previous volume goes back", result);
     fs::rename(previous, live, error);
     fs::remove(scratch, error);
-    Reopen(db);
+    db.OpenDB();
     return result;
 }
 
@@ -172,7 +172,7 @@ Error Format(CDB& db) {
     fs::rename(live, previous, error);
     if (error) {
         const Error result = SystemError(error);
-        Reopen(db);
+        db.OpenDB();
         return result;
     }
     Error result = kDone;
@@ -187,7 +187,7 @@ Error Format(CDB& db) {
     TraceLog(kTraceError, L"Format failed (%u): the previous volume goes back", result);
     fs::remove(live, error);
     fs::rename(previous, live, error);
-    Reopen(db);
+    db.OpenDB();
     return result;
 }
 

@@ -3,7 +3,6 @@
 #include "shell/WindowMain.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
