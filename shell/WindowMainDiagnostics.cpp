@@ -202,26 +202,27 @@ LRESULT CWindowMain::OnTheme() {
 LRESULT CWindowMain::OnRingTone() {
     CValueDialogs::RingTone tone;
     tone.volume = ReadUserDWORD(plat::kRingCategoryKey, plat::kRingVolumeValue);
-    plat::SoundFileInfo current;
-    if (plat::SndGetSound(plat::SoundEvent::RingLine1, current)) {
-        tone.filePath = current.path;
-        tone.displayName = current.displayName;
-    }
+    tone.filePath = plat::RingToneFile();
     plat::RegistryGetString(plat::RegRoot::HKCU, plat::kRingToneKey, plat::kRingToneScriptValue,
                             tone.ringScript);
     if (CValueDialogs::Open(m_hwnd, tone) != 1)
         return 0;
     plat::RegKey key;
-    if (plat::RegCreateKeyEx(plat::RegRoot::HKCU, plat::kRingCategoryKey, key) == plat::kErrorSuccess)
-        plat::RegCloseKey(key);
-    plat::RegistrySetDWORD(plat::RegRoot::HKCU, plat::kRingCategoryKey, plat::kRingVolumeValue,
-                           static_cast<uint32_t>(tone.volume));
-    std::wstring path = tone.filePath.substr(0, kMaxPathChars - 1);
+    // The one-call write needs the key to exist.
+    const bool written =
+        plat::RegCreateKeyEx(plat::RegRoot::HKCU, plat::kRingCategoryKey, key) == plat::kErrorSuccess &&
+        plat::RegCloseKey(key) == plat::kErrorSuccess &&
+        plat::RegistrySetDWORD(plat::RegRoot::HKCU, plat::kRingCategoryKey, plat::kRingVolumeValue,
+                               static_cast<uint32_t>(tone.volume)) == plat::kErrorSuccess;
+    if (!written)
+        TraceLog(kTraceError, L"CWindowMain::OnRingTone: no se pudo guardar el volumen");
+    const std::wstring path = tone.filePath.substr(0, kMaxPathChars - 1);
     if (!plat::SndSetSound(plat::SoundEvent::RingLine1, {path, plat::SoundType::File, L""}))
         TraceLog(kTraceError, L"CWindowMain::OnRingTone: no se pudo cambiar el tono");
-    if (!tone.ringScript.empty())
+    if (!tone.ringScript.empty() &&
         plat::RegistrySetString(plat::RegRoot::HKCU, plat::kRingToneKey, plat::kRingToneScriptValue,
-                                tone.ringScript);
+                                tone.ringScript) != plat::kErrorSuccess)
+        TraceLog(kTraceError, L"CWindowMain::OnRingTone: no se pudo guardar el guion");
     return 0;
 }
 

@@ -31,7 +31,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/VirtualClock.h"
 #include "platform/device/MessagingState.h"
+#include "platform/device/SoundSettings.h"
 #include "platform/propdb/DbVolume.h"
+#include "platform/registry/Registry.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/SoftKeyBar.h"
@@ -549,6 +551,46 @@ TEST_F(WindowMainCommandsTest, TestLocationsReportsAndPlaceSix) {
         db.CloseDB();
     }
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(WindowMainCommandsTest, TheRingToneDialogSeedsAndWritesItsValuesOnlyOnSave) {
+    const auto userDWORD = [](const wchar_t* key, const wchar_t* value) {
+        uint32_t number = 0;
+        plat::RegistryGetDWORD(plat::RegRoot::HKCU, key, value, number);
+        return number;
+    };
+    const auto userText = [](const wchar_t* key, const wchar_t* value) {
+        std::wstring text;
+        plat::RegistryGetString(plat::RegRoot::HKCU, key, value, text);
+        return text;
+    };
+    const std::wstring tone = L"\\Windows\\Rings\\Nocturno.wav";
+    int result = 2;
+    std::vector<CValueDialogs::RingTone> seeds;
+    CValueDialogs::Install<CValueDialogs::RingTone>([&](HWND, CValueDialogs::RingTone& values) {
+        seeds.push_back(values);
+        values.volume = 4;
+        values.filePath = tone;
+        values.ringScript = L"aR1";
+        return result;
+    });
+    const std::wstring fileBefore = plat::RingToneFile();
+    const uint32_t volumeBefore = userDWORD(plat::kRingCategoryKey, plat::kRingVolumeValue);
+    m_window->Command(CWindowMain::kCommandRingTone);
+    EXPECT_EQ(plat::RingToneFile(), fileBefore);
+    EXPECT_EQ(userDWORD(plat::kRingCategoryKey, plat::kRingVolumeValue), volumeBefore);
+
+    result = 1;
+    m_window->Command(CWindowMain::kCommandRingTone);
+    EXPECT_EQ(plat::RingToneFile(), tone);
+    EXPECT_EQ(userDWORD(plat::kRingCategoryKey, plat::kRingVolumeValue), 4u);
+    EXPECT_EQ(userText(plat::kRingToneKey, plat::kRingToneScriptValue), L"aR1");
+    m_window->Command(CWindowMain::kCommandRingTone);
+    ASSERT_EQ(seeds.size(), 3u);
+    EXPECT_EQ(seeds.back().filePath, tone);
+    EXPECT_EQ(seeds.back().volume, 4);
+    EXPECT_EQ(seeds.back().ringScript, L"aR1");
+    CValueDialogs::Reset();
 }
 
 } // namespace
