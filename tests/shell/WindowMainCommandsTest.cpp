@@ -576,6 +576,7 @@ TEST_F(WindowMainCommandsTest, TheRingToneDialogSeedsAndWritesItsValuesOnlyOnSav
     });
     const std::wstring fileBefore = plat::RingToneFile();
     const uint32_t volumeBefore = userDWORD(plat::kRingCategoryKey, plat::kRingVolumeValue);
+    const std::wstring scriptBefore = userText(plat::kRingToneKey, plat::kRingToneScriptValue);
     m_window->Command(CWindowMain::kCommandRingTone);
     EXPECT_EQ(plat::RingToneFile(), fileBefore);
     EXPECT_EQ(userDWORD(plat::kRingCategoryKey, plat::kRingVolumeValue), volumeBefore);
@@ -591,6 +592,11 @@ TEST_F(WindowMainCommandsTest, TheRingToneDialogSeedsAndWritesItsValuesOnlyOnSav
     EXPECT_EQ(seeds.back().volume, 4);
     EXPECT_EQ(seeds.back().ringScript, L"aR1");
     CValueDialogs::Reset();
+    // Later tests of this process expect the device's own ring tone.
+    plat::RegistrySetString(plat::RegRoot::HKCU, plat::kRingToneKey, plat::kRingToneSoundValue, fileBefore);
+    plat::RegistrySetString(plat::RegRoot::HKCU, plat::kRingToneKey, plat::kRingToneScriptValue,
+                            scriptBefore);
+    plat::RegistrySetDWORD(plat::RegRoot::HKCU, plat::kRingCategoryKey, plat::kRingVolumeValue, volumeBefore);
 }
 
 } // namespace
