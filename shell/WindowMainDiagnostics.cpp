@@ -42,7 +42,7 @@ namespace {
 constexpr int kLowestLevel = 0;
 constexpr int kLevelStep = 5;
 constexpr int kFullLevel = 100;
-constexpr int kMaxPathChars = 260;
+constexpr std::size_t kRingTonePathChars = 259; // 260 with the terminating zero
 
 // A level one step lower; below empty it starts again full.
 int LevelBelow(int level) {
@@ -216,7 +216,7 @@ LRESULT CWindowMain::OnRingTone() {
                                static_cast<uint32_t>(tone.volume)) == plat::kErrorSuccess;
     if (!written)
         TraceLog(kTraceError, L"CWindowMain::OnRingTone: no se pudo guardar el volumen");
-    const std::wstring path = tone.filePath.substr(0, kMaxPathChars - 1);
+    const std::wstring path = tone.filePath.substr(0, kRingTonePathChars);
     if (!plat::SndSetSound(plat::SoundEvent::RingLine1, {path, plat::SoundType::File, L""}))
         TraceLog(kTraceError, L"CWindowMain::OnRingTone: no se pudo cambiar el tono");
     if (!tone.ringScript.empty() &&
