@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,6 +26,8 @@
 #include "foundation/ExceptionDB.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
+#include "managers/BeamMgr.h"
+#include "managers/CallForwardMgr.h"
 #include "managers/MessageMgr.h"
 #include "managers/SpeakerMgr.h"
 #include "pages/PropertySheetDialogOptions.h"
@@ -597,6 +601,70 @@ TEST_F(WindowMainCommandsTest, TheRingToneDialogSeedsAndWritesItsValuesOnlyOnSav
     plat::RegistrySetString(plat::RegRoot::HKCU, plat::kRingToneKey, plat::kRingToneScriptValue,
                             scriptBefore);
     plat::RegistrySetDWORD(plat::RegRoot::HKCU, plat::kRingCategoryKey, plat::kRingVolumeValue, volumeBefore);
+}
+
+// What the forwarding manager's worker is asked to do.
+class RecordingForward : public CCallForwardMgr {
+public:
+    void Forward(int on, const std::wstring& number) override {
+        std::lock_guard lock(mutex);
+        forwarded.push_back({on, number});
+    }
+    std::vector<std::pair<int, std::wstring>> Forwarded() {
+        std::lock_guard lock(mutex);
+        return forwarded;
+    }
+    std::mutex mutex;
+    std::vector<std::pair<int, std::wstring>> forwarded; // guarded by mutex
+};
+
+class RecordingBeam : public CBeamMgr {
+public:
+    void ForceStatus(int status, int limit, int restore, int delay) override {
+        forced.push_back({status, limit, restore, delay});
+    }
+    std::vector<std::array<int, 4>> forced;
+};
+
+TEST_F(WindowMainCommandsTest, CallForwardingBeamAndTheIntegrityCheck) {
+    RecordingForward forwarding;
+    int result = 2;
+    CValueDialogs::Install<CValueDialogs::CallForward>([&](HWND, CValueDialogs::CallForward& values) {
+        values.number = L"+34911222333";
+        return result;
+    });
+    m_window->Command(CWindowMain::kCommandForwardOn); // cancelled: nothing asked
+    m_window->Command(CWindowMain::kCommandForwardOff);
+    result = 1;
+    m_window->Command(CWindowMain::kCommandForwardOn);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (forwarding.Forwarded().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(forwarding.Forwarded(),
+              (std::vector<std::pair<int, std::wstring>>{{0, L""}, {1, L"+34911222333"}}));
+    CValueDialogs::Reset();
+
+    RecordingBeam beam;
+    m_window->Command(CWindowMain::kCommandBeamOn);
+    m_window->Command(CWindowMain::kCommandBeamOff);
+    EXPECT_EQ(beam.forced, (std::vector<std::array<int, 4>>{{1, 0, 0, 0}, {0, 0, 0, 0}}));
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-check";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    {
+        CDB db(folder / "tavren.db");
+        db.OpenDB();
+        CStrPlace place(L"Home", L"", L"home.png", CStrPlace::kNoId);
+        db.GetPlaces()->Insert(place);
+        ShellEnvironment::ClearBoxes();
+        m_window->Command(CWindowMain::kCommandCheckIntegrity);
+        EXPECT_EQ(ShellEnvironment::Boxes(), std::vector<std::wstring>{plat::Format(
+                                                 CTranslator::GetInstance()->GetText(L"DB NOT ERRORS"), 2)});
+        EXPECT_TRUE(db.IsMounted());
+        db.CloseDB();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
