@@ -413,6 +413,18 @@ TEST_F(WindowMainCommandsTest, BackupFormatAndRestoreThroughTheDataMenu) {
         ASSERT_TRUE(copy);
         EXPECT_EQ(copy->size(), 5u);
 
+        // A copy that cannot be written (its partial file's place is taken by a folder) is reported.
+        const std::filesystem::path blocked = plat::HostPath(L"\\My Documents\\blocked.db.partial");
+        std::filesystem::create_directories(blocked);
+        dialogs.ExpectSave(L"Save As", L"\\My Documents\\blocked.db");
+        m_window->Command(CWindowMain::kCommandBackup);
+        const std::wstring failed = texts->GetText(L"DB BACKUP FAILED");
+        EXPECT_EQ(lastBox().substr(0, 10), failed.substr(0, 10)) << lastBox();
+        EXPECT_NE(lastBox().find(L"blocked.db"), std::wstring::npos) << lastBox();
+        EXPECT_TRUE(db.IsMounted());
+        EXPECT_EQ(PlaceNames(), before);
+        std::filesystem::remove_all(blocked);
+
         db.failNextOpen = true;
         m_window->Command(CWindowMain::kCommandFormat);
         EXPECT_EQ(lastBox().rfind(texts->GetText(L"DB NOT ERASED").substr(0, 10), 0), 0u) << lastBox();
@@ -451,7 +463,7 @@ TEST_F(WindowMainCommandsTest, BackupFormatAndRestoreThroughTheDataMenu) {
         EXPECT_FALSE(leftovers());
         EXPECT_TRUE(dialogs.Pending().empty());
         EXPECT_TRUE(dialogs.Failures().empty());
-        EXPECT_EQ(dialogs.Seen().size(), 5u);
+        EXPECT_EQ(dialogs.Seen().size(), 6u);
         db.CloseDB();
         std::filesystem::remove(plat::HostPath(notes));
     }
