@@ -5,6 +5,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,33 @@ public:
     static bool ActionTexts(const CStrAction& action, std::wstring& name, std::wstring& value);
     // An action whose IntOp1 is a device status and says "no change" means nothing.
     static bool IsNoChange(const CStrAction& action);
-    // Stores a value action of the selected period after the week-days dialog; the ringer's level (1-5)
-    // goes into IntOp3 for value 2, -1 for none. Refused while no period is selected.
-    void SetAction(int kind, int moment, int value, const std::wstring& text, int ringerLevel = -1);
+    // Stores a value action of the selected period after the week-days dialog; for the ringer's value 2
+    // a given level (1-5, or -1 for none) goes into IntOp3, none given keeps the action's earlier one.
+    // Refused while no period is selected.
+    void SetAction(int kind, int moment, int value, const std::wstring& text,
+                   std::optional<int> ringerLevel = std::nullopt);
+    // Call forwarding on asks the number (preset with the stored one); off keeps the number.
+    virtual void SetCallForwardAction(int on, int moment);
+    // The actions whose operands come from a value dialog, then the week-days dialog.
+    virtual void AddMailAction(int moment);
+    virtual void AddSmsAction(int moment);
+    virtual void AddOpenFileAction(int moment);
+    virtual void AddTodayThemeAction(int moment);
+    virtual void AddBacklightAction(int moment);
+    virtual void AddRingToneAction(int moment);
+    // The pop-up of a tapped action: delete it, its days, its value or its operands.
+    virtual void OnActionClicked(plat::db::Oid actionOid);
+    // The pop-up's options for an action kind, in their order (the cancel option comes with the pop-up).
+    struct ActionOption {
+        int id;
+        std::wstring caption;
+        const wchar_t* skinId;
+        bool isValue; // borrows the main window's device button of its skin id
+    };
+    static std::vector<ActionOption> ActionOptions(int kind);
+    static constexpr int kOptionDelete = 11;
+    static constexpr int kOptionEdit = 12;
+    static constexpr int kOptionDays = 13;
     // A value cell's background by the action's state: enabled today, enabled not today, disabled.
     static plat::ui::COLORREF ActionColour(const CStrAction& action);
     static constexpr plat::ui::COLORREF kOddRowColour = plat::ui::RGB(255, 255, 255);
@@ -118,11 +143,24 @@ protected:
                     plat::ui::LPARAM lParam) override;
     int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                      plat::ui::LPARAM lParam) override;
+    // Greys the menu items whose value dialog is not there.
+    int OnInitMenuPopup(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                        plat::ui::LPARAM lParam) override;
 
     // Runs the week-days dialog on a mask; 1 when saved (tests replace it).
     virtual int RunWeekDaysDialog(int& mask);
-    // List 1019's notifications: its cell colours.
+    // List 1019's notifications: its cell colours and the tap on a value cell.
     int OnActionListNotify(plat::ui::HWND hwnd, plat::ui::LPARAM lParam);
+    // The selected period read again; false (after telling the user) when there is none or it is gone.
+    bool LivePeriod(CStrPeriod& period);
+    // The ringer's level for "on" from the sound-level dialog: the chosen one, nullopt when cancelled
+    // (the earlier level stays), -1 without the dialog.
+    std::optional<int> AskRingerLevel();
+    // Runs the week-days dialog for a new action, then inserts it with the chosen mask. With replace, the
+    // period's earlier actions of the kind and moment go first.
+    void InsertAfterWeekDays(CStrAction& action, bool replace);
+    // The "no change" option: the operands' dialog preset with the action's; true when they changed.
+    bool EditActionOperands(CStrAction& action);
     // The action commands 40158-40222: the menu's value actions on enter and on exit.
     virtual void OnActionCommand(int command);
     // Tells the schedule engine that places or periods changed.

@@ -1,16 +1,18 @@
 // CPropertyPageDialogProfiles: the actions half of the Places tab: list 1019 of the selected period's
-// actions.
+// actions, the value actions of the menu and the commands that add or set them.
 #include <map>
 
 #include "data/DB.h"
 #include "data/TableActions.h"
 #include "data/TablePeriods.h"
+#include "dialogs/ValueDialogs.h"
 #include "dialogs/WeekDaysDialog.h"
 #include "foundation/BaseException.h"
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "pages/PropertyPageDialogProfiles.h"
 #include "platform/core/Format.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/controls/ControlNotify.h"
 #include "platform/ui/controls/ListViewTypes.h"
@@ -22,6 +24,15 @@ namespace {
 std::wstring T(const wchar_t* key) {
     return CTranslator::GetInstance()->GetText(key);
 }
+
+CDB& Database() {
+    CDB* db = CDB::GetInstance();
+    if (db == nullptr)
+        throw CBaseException(L"No database");
+    return *db;
+}
+
+constexpr int kSaved = 1;
 
 std::wstring AfterLastBackslash(const std::wstring& text) {
     const auto at = text.rfind(L'\\');
@@ -93,6 +104,31 @@ constexpr ValueCommand kValueCommands[] = {
     {40187, 40219, CStrAction::kKindPower, kPowerScreenOff},
     {40188, 40220, CStrAction::kKindPower, kPowerStandby},
     {0, 40221, CStrAction::kKindPower, kPowerReset},
+};
+
+// The menu's actions that open a dialog of their own: the command on enter (on exit it is 32 further),
+// the operation, and whether its dialog is there (null: it needs none).
+struct AddCommand {
+    int onEnter;
+    void (*operation)(CPropertyPageDialogProfiles& page, int moment);
+    bool (*hasDialog)();
+};
+constexpr int kExitShift = 32;
+using Values = CValueDialogs;
+constexpr AddCommand kAddCommands[] = {
+    {40176, [](CPropertyPageDialogProfiles& p, int m) { p.AddMailAction(m); }, &Values::Has<Values::Message>},
+    {40177, [](CPropertyPageDialogProfiles& p, int m) { p.AddSmsAction(m); }, &Values::Has<Values::Message>},
+    {40178, [](CPropertyPageDialogProfiles& p, int m) { p.SetCallForwardAction(0, m); }, nullptr},
+    {40179, [](CPropertyPageDialogProfiles& p, int m) { p.SetCallForwardAction(1, m); },
+     &Values::Has<Values::CallForward>},
+    {40182, [](CPropertyPageDialogProfiles& p, int m) { p.AddOpenFileAction(m); },
+     &Values::Has<Values::ChooseFile>},
+    {40183, [](CPropertyPageDialogProfiles& p, int m) { p.AddTodayThemeAction(m); },
+     &Values::Has<Values::Theme>},
+    {40184, [](CPropertyPageDialogProfiles& p, int m) { p.AddBacklightAction(m); },
+     &Values::Has<Values::Backlight>},
+    {40185, [](CPropertyPageDialogProfiles& p, int m) { p.AddRingToneAction(m); },
+     &Values::Has<Values::RingTone>},
 };
 
 } // namespace
@@ -267,6 +303,15 @@ plat::ui::COLORREF CPropertyPageDialogProfiles::ActionColour(const CStrAction& a
 
 int CPropertyPageDialogProfiles::OnActionListNotify(HWND hwnd, LPARAM lParam) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->code == NM_CLICK) {
+        const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
+        if (click->iItem == -1 || (click->iSubItem != 1 && click->iSubItem != 2))
+            return 0;
+        const plat::db::Oid action = ActionInCell(click->iItem, click->iSubItem - 1);
+        if (action != 0) // an empty cell offers nothing
+            OnActionClicked(action);
+        return 0;
+    }
     if (header->code != NM_CUSTOMDRAW)
         return 0;
     auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
@@ -298,19 +343,22 @@ int CPropertyPageDialogProfiles::RunWeekDaysDialog(int& mask) {
     return result;
 }
 
-void CPropertyPageDialogProfiles::SetAction(int kind, int moment, int value, const std::wstring& text,
-                                            int ringerLevel) {
-    CDB* db = CDB::GetInstance();
-    if (db == nullptr)
-        throw CBaseException(L"No database");
+bool CPropertyPageDialogProfiles::LivePeriod(CStrPeriod& period) {
     // The period may have gone since it was selected: read it again.
-    CStrPeriod period;
     period.SetKey(m_selectedPeriod.GetKey());
-    if (period.GetKey() == CStrPeriod::kNoId || !db->GetPeriods()->FindAndFill(period)) {
+    if (period.GetKey() == CStrPeriod::kNoId || !Database().GetPeriods()->FindAndFill(period)) {
         VornUtils::TextBox(GetHWND(), T(L"SELECT PROFILE SCHEDULE"));
-        return;
+        return false;
     }
-    CTableActions& table = *db->GetActions();
+    return true;
+}
+
+void CPropertyPageDialogProfiles::SetAction(int kind, int moment, int value, const std::wstring& text,
+                                            std::optional<int> ringerLevel) {
+    CStrPeriod period;
+    if (!LivePeriod(period))
+        return;
+    CTableActions& table = *Database().GetActions();
     const bool existed = table.FindOrCreate(period.GetKey(), kind, false, moment) != nullptr;
     const CStrAction* cached = table.FindOrCreate(period.GetKey(), kind, true, moment);
     if (cached == nullptr)
@@ -330,11 +378,20 @@ void CPropertyPageDialogProfiles::SetAction(int kind, int moment, int value, con
     action.SetIntOp2(mask);
     if (!text.empty())
         action.SetSzOp1(text);
-    if (kind == CStrAction::kKindRinger && value == 2)
-        action.SetIntOp3(ringerLevel);
+    if (kind == CStrAction::kKindRinger && value == 2 && (ringerLevel || !existed))
+        action.SetIntOp3(ringerLevel.value_or(CStrAction::kNoId));
     table.Update(action);
     SetModified();
     RefreshActions();
+}
+
+std::optional<int> CPropertyPageDialogProfiles::AskRingerLevel() {
+    if (!CValueDialogs::Has<CValueDialogs::SoundLevel>())
+        return CStrAction::kNoId;
+    CValueDialogs::SoundLevel values;
+    if (CValueDialogs::Open(GetHWND(), values) != kSaved || values.level < 1 || values.level > 5)
+        return std::nullopt;
+    return values.level;
 }
 
 void CPropertyPageDialogProfiles::OnActionCommand(int command) {
@@ -343,12 +400,38 @@ void CPropertyPageDialogProfiles::OnActionCommand(int command) {
         return;
     }
     for (const ValueCommand& entry : kValueCommands) {
-        if (command == entry.onEnter || command == entry.onExit) {
-            // The ringer's level comes with its dialog; until it is asked here, "on" stores no level.
-            SetAction(entry.kind,
-                      command == entry.onEnter ? CStrAction::kMomentStart : CStrAction::kMomentEnd,
-                      entry.value, L"");
-            return;
+        if (command != entry.onEnter && command != entry.onExit)
+            continue;
+        const int moment = command == entry.onEnter ? CStrAction::kMomentStart : CStrAction::kMomentEnd;
+        std::optional<int> level;
+        if (entry.kind == CStrAction::kKindRinger && entry.value == 2) {
+            // Asked before the days, so check the period first; the level goes into the action only,
+            // the ringer itself is left as it is.
+            CStrPeriod period;
+            if (!LivePeriod(period))
+                return;
+            level = AskRingerLevel();
         }
+        SetAction(entry.kind, moment, entry.value, L"", level);
+        return;
     }
+    for (const AddCommand& entry : kAddCommands) {
+        if (command != entry.onEnter && command != entry.onEnter + kExitShift)
+            continue;
+        const int moment = command == entry.onEnter ? CStrAction::kMomentStart : CStrAction::kMomentEnd;
+        entry.operation(*this, moment);
+        return;
+    }
+}
+
+int CPropertyPageDialogProfiles::OnInitMenuPopup(HWND, UINT, WPARAM wParam, LPARAM) {
+    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(wParam));
+    for (const AddCommand& entry : kAddCommands) {
+        if (entry.hasDialog == nullptr)
+            continue;
+        const UINT flags = MF_BYCOMMAND | (entry.hasDialog() ? MF_ENABLED : MF_GRAYED);
+        EnableMenuItem(menu, static_cast<UINT>(entry.onEnter), flags);
+        EnableMenuItem(menu, static_cast<UINT>(entry.onEnter + kExitShift), flags);
+    }
+    return 0;
 }
