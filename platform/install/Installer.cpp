@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/registry/DeviceDb.h"
 #include "platform/registry/Registry.h"
 
 namespace plat {
@@ -135,6 +136,16 @@ std::wstring Installer::ChooseTheme() const {
 }
 
 bool Installer::WriteSettings() {
+    const std::shared_ptr<DeviceDb> db = DeviceDb::Shared();
+    if (!db)
+        return Fail("cannot open the device's settings");
+    // One change for all of them: one sync of the settings file, and never half of them written.
+    if (!db->Transaction([this] { return WriteEachSetting(); }))
+        return m_error.empty() ? Fail("cannot save the settings") : false;
+    return true;
+}
+
+bool Installer::WriteEachSetting() {
     RegKey key;
     if (uint32_t result = RegCreateKeyEx(RegRoot::HKLM, kProgramSettingsKey, key); result != kErrorSuccess)
         return Fail("cannot create the settings key (error " + std::to_string(result) + ")");

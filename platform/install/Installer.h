@@ -37,6 +37,7 @@ private:
     bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to);
     std::wstring ChooseTheme() const;
     bool WriteSettings();
+    bool WriteEachSetting();
     bool Fail(std::string reason);
 
     InstallOptions m_options;
