@@ -68,9 +68,13 @@ bool IsWeekdayMask(int value) {
     if (value < 0) {
         return false;
     }
-    const std::wstring digits = std::to_wstring(value);
-    return digits.size() <= static_cast<std::size_t>(kMaskDigits) &&
-           digits.find_first_not_of(L"01") == std::wstring::npos;
+    int digits = 0;
+    for (; value != 0; value /= 10, ++digits) {
+        if (value % 10 > 1) {
+            return false;
+        }
+    }
+    return digits <= kMaskDigits;
 }
 
 } // namespace
@@ -178,8 +182,7 @@ CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
 }
 
 CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where) {
-    CStrAction action;
-    action.Clear();
+    CStrAction action; // cleared
     if (auto kind = Number(element, kId, where)) {
         action.SetId(*kind);
     }
