@@ -859,18 +859,26 @@ bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const Row
     sortKeys.resize(count);
     NewRowChunk chunk;
     NewRowScratch scratch;
-    for (std::size_t first = 0; rc == SQLITE_DONE && first < count; first += kInsertChunkRows) {
-        const std::size_t rows = std::min(kInsertChunkRows, count - first);
-        for (std::size_t i = 0; i < rows && rc == SQLITE_DONE; ++i) {
-            if (!encodeNewRow(*info, rowAt(first + i), nextAuto, scratch, chunk.blobs[i], chunk.keys[i])) {
-                refused = t_lastError;
-                rc = SQLITE_ERROR;
+    try {
+        for (std::size_t first = 0; rc == SQLITE_DONE && first < count; first += kInsertChunkRows) {
+            const std::size_t rows = std::min(kInsertChunkRows, count - first);
+            for (std::size_t i = 0; i < rows && rc == SQLITE_DONE; ++i) {
+                if (!encodeNewRow(*info, rowAt(first + i), nextAuto, scratch, chunk.blobs[i],
+                                  chunk.keys[i])) {
+                    refused = t_lastError;
+                    rc = SQLITE_ERROR;
+                }
+                sortKeys[first + i] = chunk.keys[i];
             }
-            sortKeys[first + i] = chunk.keys[i];
+            if (rc == SQLITE_DONE) {
+                rc = insertChunkRows(info->id, firstOid + static_cast<std::int64_t>(first), chunk, rows);
+            }
         }
-        if (rc == SQLITE_DONE) {
-            rc = insertChunkRows(info->id, firstOid + static_cast<std::int64_t>(first), chunk, rows);
-        }
+    } catch (...) {
+        // A row source that throws undoes the rows before it too; nothing stays open.
+        finishWrite(SQLITE_ERROR, begun);
+        sortKeys.clear();
+        throw;
     }
     // Outside a caller's transaction the next number is kept with the rows; inside, its commit keeps it.
     const bool storeNext = !transactionOpen && nextAuto != info->storedNextAuto;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace plat::db {
@@ -264,6 +265,33 @@ TEST_F(DbVolumeTest, RowsWrittenTogetherGoAllOrNothing) {
                 EXPECT_EQ(m_volume.seekToIndex(handle, 0), 0u);
             }
         }
+    }
+}
+
+// A row source that throws leaves nothing written and nothing open: the volume takes the next write.
+TEST_F(DbVolumeTest, RowSourceThatThrowsLeavesTheVolumeUsable) {
+    const Handle handle = create(keySpec());
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    const auto throwsAt70 = [](std::size_t i) -> std::vector<PropValue> {
+        if (i == 70) {
+            throw std::runtime_error("no row");
+        }
+        return {PropValue::ofInt(kKind, static_cast<std::int32_t>(i)), PropValue::ofInt(kPlace, 1)};
+    };
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction) {
+            ASSERT_TRUE(m_volume.beginTransaction());
+        }
+        EXPECT_THROW(m_volume.insertRows(handle, 80, throwsAt70, oids, keys), std::runtime_error);
+        EXPECT_EQ(m_volume.inTransaction(), inTransaction);
+        ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 500), PropValue::ofInt(kPlace, 1)}),
+                  0u);
+        if (inTransaction) {
+            ASSERT_TRUE(m_volume.commitTransaction());
+        }
+        EXPECT_EQ(keysInOrder(handle, kKind), std::vector<std::int32_t>{500});
+        ASSERT_TRUE(m_volume.deleteRecord(handle, m_volume.seekToKey(handle, 500)));
     }
 }
 
