@@ -109,9 +109,9 @@ struct OpenDatabase {
 };
 
 constexpr std::int64_t kReadAheadRows = 256;
-// Rows per statement of a bulk insert: each statement costs about as much again as the rows it writes
-// while it holds only a few, and little more beyond some tens.
-constexpr std::size_t kInsertChunkRows = 64;
+// Rows per statement of a bulk insert: a statement of a few rows costs about as much again as their writing,
+// one of some hundreds next to nothing.
+constexpr std::size_t kInsertChunkRows = 256;
 constexpr int kInsertColumns = 4; // oid, db, sort_key, data
 
 // "INSERT ... VALUES(?,?,?,?),(?,?,?,?)...": the new rows' ids given, so that they are known in advance.

@@ -190,7 +190,7 @@ TEST_F(DbVolumeTest, RowsWrittenTogetherReadBackAsWrittenOneByOne) {
         }
         return values;
     };
-    constexpr std::size_t kRows = 150;
+    constexpr std::size_t kRows = 300;
     std::vector<Oid> oids;
     std::vector<std::int32_t> keys;
     ASSERT_TRUE(m_volume.insertRows(together, kRows, rowAt, oids, keys)) << DbVolume::lastError();
@@ -205,8 +205,8 @@ TEST_F(DbVolumeTest, RowsWrittenTogetherReadBackAsWrittenOneByOne) {
     }
     ASSERT_EQ(m_volume.seekToOid(together, oids[3]), oids[3]);
     EXPECT_EQ(readInt(together, kKind), 33);
-    ASSERT_EQ(m_volume.seekToOid(together, oids[149]), oids[149]);
-    EXPECT_EQ(readInt(together, kAuto), keys[149]);
+    ASSERT_EQ(m_volume.seekToOid(together, oids[kRows - 1]), oids[kRows - 1]);
+    EXPECT_EQ(readInt(together, kAuto), keys[kRows - 1]);
     std::vector<std::vector<PropValue>> rowsTogether;
     std::vector<std::vector<PropValue>> rowsSingle;
     for (std::uint32_t n = 0; m_volume.seekToIndex(together, n) != 0; ++n) {
@@ -244,7 +244,7 @@ TEST_F(DbVolumeTest, RowsWrittenTogetherGoAllOrNothing) {
         };
     };
     for (const bool inTransaction : {false, true}) {
-        for (const std::size_t bad : {std::size_t{1}, std::size_t{70}}) {
+        for (const std::size_t bad : {std::size_t{1}, std::size_t{270}}) {
             for (const bool duplicate : {false, true}) {
                 SCOPED_TRACE(testing::Message() << inTransaction << " " << bad << " " << duplicate);
                 if (inTransaction) {
@@ -253,7 +253,7 @@ TEST_F(DbVolumeTest, RowsWrittenTogetherGoAllOrNothing) {
                                                   {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}),
                               0u);
                 }
-                EXPECT_FALSE(m_volume.insertRows(handle, 80, rowsWith(bad, duplicate), oids, keys));
+                EXPECT_FALSE(m_volume.insertRows(handle, 300, rowsWith(bad, duplicate), oids, keys));
                 EXPECT_EQ(DbVolume::lastError(), duplicate ? kErrorAlreadyExists : kErrorInvalidParameter);
                 EXPECT_TRUE(oids.empty());
                 if (inTransaction) {
@@ -273,8 +273,8 @@ TEST_F(DbVolumeTest, RowSourceThatThrowsLeavesTheVolumeUsable) {
     const Handle handle = create(keySpec());
     std::vector<Oid> oids;
     std::vector<std::int32_t> keys;
-    const auto throwsAt70 = [](std::size_t i) -> std::vector<PropValue> {
-        if (i == 70) {
+    const auto throwsLate = [](std::size_t i) -> std::vector<PropValue> {
+        if (i == 270) {
             throw std::runtime_error("no row");
         }
         return {PropValue::ofInt(kKind, static_cast<std::int32_t>(i)), PropValue::ofInt(kPlace, 1)};
@@ -283,7 +283,7 @@ TEST_F(DbVolumeTest, RowSourceThatThrowsLeavesTheVolumeUsable) {
         if (inTransaction) {
             ASSERT_TRUE(m_volume.beginTransaction());
         }
-        EXPECT_THROW(m_volume.insertRows(handle, 80, throwsAt70, oids, keys), std::runtime_error);
+        EXPECT_THROW(m_volume.insertRows(handle, 300, throwsLate, oids, keys), std::runtime_error);
         EXPECT_EQ(m_volume.inTransaction(), inTransaction);
         ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 500), PropValue::ofInt(kPlace, 1)}),
                   0u);
