@@ -238,9 +238,12 @@ bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
         close();
         return fail(kErrorBadFormat);
     }
+    // The mark is written once, when the volume is made: writing it again would make every mount a change
+    // of the file, with its syncs. A volume's missing tables cost nothing to look for.
     const std::string markVolume = "PRAGMA application_id=" + std::to_string(kApplicationId);
-    if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
-                      !execute("COMMIT"))) {
+    const bool marked = applicationId == kApplicationId;
+    if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) ||
+                      (!marked && !execute(markVolume.c_str())) || !execute("COMMIT"))) {
         const std::uint32_t error = t_lastError;
         close();
         return fail(error);

@@ -566,6 +566,17 @@ std::string FileBytes(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Mounting a volume that exists changes nothing in it: a start costs the file no write and no sync.
+TEST_F(DbVolumeTest, MountOfAnExistingVolumeWritesNothing) {
+    const Handle written = create(keySpec());
+    ASSERT_NE(m_volume.writeProps(written, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}), 0u);
+    ASSERT_TRUE(m_volume.unmount());
+    const std::string before = FileBytes(file());
+    ASSERT_TRUE(m_volume.mount(file()));
+    ASSERT_TRUE(m_volume.unmount());
+    EXPECT_EQ(FileBytes(file()), before); // the header's change counter included
+}
+
 // A reader's mount (the device tool's listing) reads the rows and never changes a byte of the file.
 TEST_F(DbVolumeTest, AReadOnlyMountReadsAndNeverWrites) {
     const Handle written = create(keySpec());
