@@ -66,10 +66,30 @@ int CDB::OpenDB() {
         throw CExceptionDB(plat::FormatN(kMountErrorChars, format, plat::db::DbVolume::lastError()));
     }
     // Places first, so a new volume has its default place before anything else.
-    for (CTable* table : m_tables) {
-        table->OpenTable();
+    const auto openTables = [this] {
+        for (CTable* table : m_tables) {
+            table->OpenTable();
+        }
+    };
+    // Missing tables are created with their first rows in one change: a new volume costs one sync, not
+    // one per table and row.
+    if (AnyTableMissing()) {
+        RunInTransaction(openTables);
+    } else {
+        openTables();
     }
     return 1;
+}
+
+bool CDB::AnyTableMissing() {
+    for (CTable* table : m_tables) {
+        const plat::db::Handle handle = m_volume.openDatabase(table->GetName(), 0);
+        if (handle == 0) {
+            return true;
+        }
+        m_volume.closeDatabase(handle);
+    }
+    return false;
 }
 
 int CDB::CloseDB() {

@@ -75,6 +75,7 @@ public:
 
 private:
     void BuildTables();
+    bool AnyTableMissing();
     void RollBack();
 
     CDbLock m_lock;

@@ -41,6 +41,10 @@ CStrAction::CStrAction() {
     Clear();
 }
 
+CStrAction::CStrAction(const plat::SystemTime& time) {
+    ClearAt(time);
+}
+
 CStrAction::CStrAction(const CStrAction& other) : CStrBase(other) {
     CopyFrom(other);
 }
@@ -76,10 +80,13 @@ std::wstring CStrAction::ToString() const {
 }
 
 void CStrAction::Clear() {
-    const plat::SystemTime now = plat::GetLocalTime();
-    m_stOp1 = now;
-    m_stOp2 = now;
-    m_stOp3 = now;
+    ClearAt(plat::GetLocalTime());
+}
+
+void CStrAction::ClearAt(const plat::SystemTime& time) {
+    m_stOp1 = time;
+    m_stOp2 = time;
+    m_stOp3 = time;
     m_id = kNoId;
     m_idPeriod = kNoId;
     m_intOp1 = kNoId;

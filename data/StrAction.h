@@ -41,6 +41,8 @@ public:
 
     // Row id 0, then Clear; the key and the moment start at 0 until the table or the creator sets them.
     CStrAction();
+    // The same with the time operands at `time` instead of now.
+    explicit CStrAction(const plat::SystemTime& time);
     CStrAction(const CStrAction& other);
     CStrAction& operator=(const CStrAction& other);
     // Moves keep the mask as it is: it can never hold -1, every way in goes through SetIntOp2.
@@ -103,6 +105,7 @@ public:
 
 private:
     void CopyFrom(const CStrAction& other);
+    void ClearAt(const plat::SystemTime& time);
 
     int m_idAutonumeric = 0;
     int m_id = kNoId;

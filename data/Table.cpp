@@ -270,6 +270,24 @@ void CTable::InsertWithAutoKey(CStrBase& record, const std::vector<PropValue>& v
     InvalidateCache();
 }
 
+void CTable::InsertAll(const std::vector<CStrBase*>& records) {
+    auto guard = Lock();
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    const auto rowAt = [&](std::size_t i) { return NewRowColumns(*records[i]); };
+    if (!Volume().insertRows(m_handle, records.size(), rowAt, oids, keys)) {
+        OnWriteError();
+    }
+    const bool autoKey = PropTypeOf(GetKeyPropId()) == PropType::AutoNumber;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i]->SetOid(oids[i]);
+        if (autoKey) {
+            records[i]->SetKey(keys[i]);
+        }
+    }
+    InvalidateCache();
+}
+
 void CTable::UpdateRow(CStrBase& record, const std::vector<PropValue>& values, const std::wstring& shownError,
                        int identifyingValue) {
     auto guard = Lock();

@@ -42,6 +42,9 @@ public:
     // Deletes every row (no cascade).
     virtual void DeleteAll();
     virtual void Insert(CStrBase& record) = 0;
+    // Inserts every record as Insert would, but all or nothing and in few writes of the store: each record
+    // keeps its row id and, in a table keyed by an autonumber, the key it got.
+    void InsertAll(const std::vector<CStrBase*>& records);
     virtual void Update(CStrBase& record) = 0;
     // The record's row id; when it has none, the row whose key is the record's key (0 when none), kept in
     // the record.
@@ -75,6 +78,8 @@ protected:
 
     // Creates this table's database; a failure goes through OnCreateError.
     void CreateDatabase(const plat::db::DatabaseSpec& spec);
+    // The columns a new row of the record is written with.
+    virtual std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) = 0;
     // Writes a new row, flushes, keeps the autonumber key it got in the record and invalidates the cache.
     void InsertWithAutoKey(CStrBase& record, const std::vector<plat::db::PropValue>& values);
     // Writes a new row whose key the caller gave; invalidates the cache.

@@ -63,11 +63,15 @@ std::vector<PropValue> CTableActions::UpdatableColumns(const CStrAction& action)
             PropValue::ofFileTime(kPropStOp3, ToFileTime(action.GetStOp3()))};
 }
 
-void CTableActions::Insert(CStrBase& record) {
-    CStrAction& action = Cast(record);
+std::vector<PropValue> CTableActions::NewRowColumns(CStrBase& record) {
+    const CStrAction& action = Cast(record);
     std::vector<PropValue> values = UpdatableColumns(action);
     values.push_back(PropValue::ofInt(kPropId, action.GetId()));
-    InsertWithAutoKey(action, values);
+    return values;
+}
+
+void CTableActions::Insert(CStrBase& record) {
+    InsertWithAutoKey(record, NewRowColumns(record));
 }
 
 void CTableActions::Update(CStrBase& record) {

@@ -43,6 +43,7 @@ public:
     void DeleteAllForPeriod(const CStrPeriod& period);
 
 protected:
+    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override;
     std::vector<plat::db::PropId> ReadColumns() const override;
     void FillRecord(CStrAction& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrAction& a, const CStrAction& b) const override { return CStrAction::LessByKey(a, b); }

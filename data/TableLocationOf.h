@@ -22,12 +22,7 @@ public:
                                                      {CTableLocation::kPropPlace, L"ID_PLACE", true}}});
     }
 
-    void Insert(CStrBase& record) override {
-        Record& location = this->Cast(record);
-        this->InsertWithGivenKey(
-            location, {plat::db::PropValue::ofInt(CTableLocation::kPropValue, location.GetValue()),
-                       plat::db::PropValue::ofInt(CTableLocation::kPropPlace, location.GetPlace())});
-    }
+    void Insert(CStrBase& record) override { this->InsertWithGivenKey(record, NewRowColumns(record)); }
 
     void Update(CStrBase& record) override {
         Record& location = this->Cast(record);
@@ -72,6 +67,12 @@ public:
 protected:
     // The first error shown when an update's write fails; empty shows the store's error name.
     virtual std::wstring UpdateErrorText() const = 0;
+
+    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override {
+        const Record& location = this->Cast(record);
+        return {plat::db::PropValue::ofInt(CTableLocation::kPropValue, location.GetValue()),
+                plat::db::PropValue::ofInt(CTableLocation::kPropPlace, location.GetPlace())};
+    }
 
     std::vector<plat::db::PropId> ReadColumns() const override {
         return {CTableLocation::kPropValue, CTableLocation::kPropPlace};

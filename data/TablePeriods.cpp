@@ -32,9 +32,12 @@ std::vector<PropValue> CTablePeriods::WrittenColumns(const CStrPeriod& period) c
             PropValue::ofInt(kPropEndMinute, period.GetEnd().minute)};
 }
 
+std::vector<PropValue> CTablePeriods::NewRowColumns(CStrBase& record) {
+    return WrittenColumns(Cast(record));
+}
+
 void CTablePeriods::Insert(CStrBase& record) {
-    CStrPeriod& period = Cast(record);
-    InsertWithAutoKey(period, WrittenColumns(period));
+    InsertWithAutoKey(record, NewRowColumns(record));
 }
 
 void CTablePeriods::Update(CStrBase& record) {

@@ -43,6 +43,7 @@ public:
     static inline std::atomic<int> _iInvokeCounterFindAndFill{0};
 
 protected:
+    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override;
     std::vector<plat::db::PropId> ReadColumns() const override;
     void FillRecord(CStrPeriod& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrPeriod& a, const CStrPeriod& b) const override {

@@ -32,15 +32,19 @@ void CTablePlaces::CreateTable() {
                                  {kPropId, L"ID", true}}});
 }
 
-void CTablePlaces::Insert(CStrBase& record) {
-    CStrPlace& place = Cast(record);
+std::vector<PropValue> CTablePlaces::NewRowColumns(CStrBase& record) {
+    const CStrPlace& place = Cast(record);
     std::vector<PropValue> values{PropValue::ofText(kPropName, Cut(place.GetName())),
                                   PropValue::ofText(kPropDescription, Cut(place.GetDescription())),
                                   PropValue::ofText(kPropImage, Cut(place.GetImage()))};
     if (place.GetKey() != CStrPlace::kNoId) {
         values.push_back(PropValue::ofInt(kPropId, place.GetKey()));
     }
-    InsertWithAutoKey(place, values);
+    return values;
+}
+
+void CTablePlaces::Insert(CStrBase& record) {
+    InsertWithAutoKey(record, NewRowColumns(record));
 }
 
 void CTablePlaces::Update(CStrBase& record) {

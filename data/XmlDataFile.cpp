@@ -119,6 +119,15 @@ CXmlDataFile::CXmlDataFile(CDB& db, std::filesystem::path file) : m_db(db), m_fi
 
 namespace {
 
+template <class Record> std::vector<CStrBase*> Pointers(std::vector<Record>& records) {
+    std::vector<CStrBase*> pointers;
+    pointers.reserve(records.size());
+    for (Record& record : records) {
+        pointers.push_back(&record);
+    }
+    return pointers;
+}
+
 // The reading rule for wide text and for ASCII text alike.
 template <class Char> std::optional<int> ParseDecimal(std::basic_string_view<Char> text) {
     std::size_t i = 0;
@@ -208,55 +217,68 @@ void CXmlDataFile::Replace() {
         // Row by row inside the one transaction: a failure anywhere rolls the deletes back too.
         m_db.DeleteAll();
         if (!hasDefault) {
-            CXmlImportPlace unknown;
-            unknown.isDefault = true;
-            unknown.place = CStrPlace(AppHooks::GetText(L"UNKNOWN"), AppHooks::GetText(L"DEFAULT PLACE"),
-                                      CTablePlaces::kDefaultImage, CStrPlace::kDefaultPlaceId);
-            StorePlace(unknown);
+            CStrPlace unknown(AppHooks::GetText(L"UNKNOWN"), AppHooks::GetText(L"DEFAULT PLACE"),
+                              CTablePlaces::kDefaultImage, CStrPlace::kDefaultPlaceId);
+            StoreDefaultPlace(unknown);
         }
         Store(places);
     });
 }
 
+// Each table's rows are written together, a table at a time: the places first for the keys their rows name,
+// then their cells, LACs and periods, then the periods' actions. Every table numbers its new rows in file
+// order, as a row-by-row walk of the file would.
 void CXmlDataFile::Store(std::vector<CXmlImportPlace>& places) {
+    std::vector<CStrBase*> newPlaces;
     for (CXmlImportPlace& imported : places) {
-        StorePlace(imported);
+        if (imported.isDefault) {
+            StoreDefaultPlace(imported.place);
+        } else {
+            newPlaces.push_back(&imported.place);
+        }
     }
+    m_db.GetPlaces()->InsertAll(newPlaces);
+    std::vector<CStrCell> cells;
+    std::vector<CStrLAC> lacs;
+    std::vector<CStrBase*> periods;
+    for (CXmlImportPlace& imported : places) {
+        const int placeId = imported.place.GetKey();
+        for (int value : imported.cells) {
+            cells.emplace_back().SetValue(value);
+            cells.back().SetPlace(placeId);
+        }
+        for (int value : imported.lacs) {
+            lacs.emplace_back().SetValue(value);
+            lacs.back().SetPlace(placeId);
+        }
+        for (CXmlImportPeriod& period : imported.periods) {
+            period.period.SetIdPlace(placeId);
+            periods.push_back(&period.period);
+        }
+    }
+    m_db.GetCells()->InsertAll(Pointers(cells));
+    m_db.GetLACs()->InsertAll(Pointers(lacs));
+    m_db.GetPeriods()->InsertAll(periods);
+    std::vector<CStrBase*> actions;
+    for (CXmlImportPlace& imported : places) {
+        for (CXmlImportPeriod& period : imported.periods) {
+            for (CStrAction& action : period.actions) {
+                action.SetIdPeriod(period.period.GetKey());
+                actions.push_back(&action);
+            }
+        }
+    }
+    m_db.GetActions()->InsertAll(actions);
 }
 
-void CXmlDataFile::StorePlace(CXmlImportPlace& imported) {
-    CStrPlace& place = imported.place;
-    if (!imported.isDefault) {
-        m_db.GetPlaces()->Insert(place);
+void CXmlDataFile::StoreDefaultPlace(CStrPlace& place) {
+    place.SetKey(CStrPlace::kDefaultPlaceId);
+    CStrPlace existing;
+    existing.SetKey(CStrPlace::kDefaultPlaceId);
+    // Emptied tables have no default place: bring it back rather than leave its rows under no place.
+    if (m_db.GetPlaces()->FindAndFill(existing)) {
+        m_db.GetPlaces()->Update(place);
     } else {
-        place.SetKey(CStrPlace::kDefaultPlaceId);
-        CStrPlace existing;
-        existing.SetKey(CStrPlace::kDefaultPlaceId);
-        // Emptied tables have no default place: bring it back rather than leave its rows under no place.
-        if (m_db.GetPlaces()->FindAndFill(existing)) {
-            m_db.GetPlaces()->Update(place);
-        } else {
-            m_db.GetPlaces()->Insert(place);
-        }
-    }
-    for (int value : imported.cells) {
-        CStrCell cell;
-        cell.SetValue(value);
-        cell.SetPlace(place.GetKey());
-        m_db.GetCells()->Insert(cell);
-    }
-    for (int value : imported.lacs) {
-        CStrLAC lac;
-        lac.SetValue(value);
-        lac.SetPlace(place.GetKey());
-        m_db.GetLACs()->Insert(lac);
-    }
-    for (CXmlImportPeriod& period : imported.periods) {
-        period.period.SetIdPlace(place.GetKey());
-        m_db.GetPeriods()->Insert(period.period);
-        for (CStrAction& action : period.actions) {
-            action.SetIdPeriod(period.period.GetKey());
-            m_db.GetActions()->Insert(action);
-        }
+        m_db.GetPlaces()->Insert(place);
     }
 }

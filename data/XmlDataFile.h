@@ -46,7 +46,7 @@ public:
 private:
     std::vector<CXmlImportPlace> Read(CXmlImportReader& reader);
     void Store(std::vector<CXmlImportPlace>& places);
-    void StorePlace(CXmlImportPlace& imported);
+    void StoreDefaultPlace(CStrPlace& place);
 
     CDB& m_db;
     std::filesystem::path m_file;

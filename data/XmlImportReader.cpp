@@ -9,6 +9,7 @@
 #include "data/XmlDataFile.h"
 #include "data/XmlDataNames.h"
 #include "foundation/ExceptionDB.h"
+#include "platform/core/Clock.h"
 #include "platform/xml/XmlNode.h"
 
 #include <cstdint>
@@ -68,9 +69,13 @@ bool IsWeekdayMask(int value) {
     if (value < 0) {
         return false;
     }
-    const std::wstring digits = std::to_wstring(value);
-    return digits.size() <= static_cast<std::size_t>(kMaskDigits) &&
-           digits.find_first_not_of(L"01") == std::wstring::npos;
+    int digits = 0;
+    for (; value != 0; value /= 10, ++digits) {
+        if (value % 10 > 1) {
+            return false;
+        }
+    }
+    return digits <= kMaskDigits;
 }
 
 } // namespace
@@ -91,11 +96,14 @@ CXmlImportReader::CXmlImportReader(CDB& db) {
 }
 
 std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& root) {
+    m_importTime = plat::GetLocalTime();
     std::vector<CXmlImportPlace> places;
+    const std::vector<plat::xml::XmlNode> children = root.childElements();
+    places.reserve(children.size());
     int index = 0;
     // The root's name is not checked: any document element holds the places.
-    for (const plat::xml::XmlNode& child : root.childElements()) {
-        if (child.name() == kPlace) {
+    for (const plat::xml::XmlNode& child : children) {
+        if (child.isNamed(kPlace)) {
             ReadPlace(child, {nullptr, kPlace, ++index}, places);
         }
     }
@@ -127,12 +135,11 @@ void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlIm
     int lacs = 0;
     int schedules = 0;
     for (const plat::xml::XmlNode& child : element.childElements()) {
-        const std::wstring name = child.name();
-        if (name == kCell) {
+        if (child.isNamed(kCell)) {
             imported.cells.push_back(ReadLocation(child, {&where, kCell, ++cells}, m_cells));
-        } else if (name == kLac) {
+        } else if (child.isNamed(kLac)) {
             imported.lacs.push_back(ReadLocation(child, {&where, kLac, ++lacs}, m_lacs));
-        } else if (name == kSchedule) {
+        } else if (child.isNamed(kSchedule)) {
             imported.periods.push_back(ReadPeriod(child, {&where, kSchedule, ++schedules}));
         }
     }
@@ -169,8 +176,10 @@ CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
     period.SetBegin(begin);
     period.SetEnd(end);
     int actions = 0;
-    for (const plat::xml::XmlNode& child : element.childElements()) {
-        if (child.name() == kAction) {
+    const std::vector<plat::xml::XmlNode> children = element.childElements();
+    imported.actions.reserve(children.size());
+    for (const plat::xml::XmlNode& child : children) {
+        if (child.isNamed(kAction)) {
             imported.actions.push_back(ReadAction(child, {&where, kAction, ++actions}));
         }
     }
@@ -178,8 +187,7 @@ CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
 }
 
 CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where) {
-    CStrAction action;
-    action.Clear();
+    CStrAction action(m_importTime); // cleared
     if (auto kind = Number(element, kId, where)) {
         action.SetId(*kind);
     }
@@ -208,7 +216,7 @@ CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const
     if (auto text = element.getAttribute(kTextOps[2])) {
         action.SetSzOp3(*text);
     }
-    // Absent parts keep the time of the import, which Clear gave every operand.
+    // Absent parts keep the time of the import, which the clearing gave every operand.
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
     for (int operand = 0; operand < kTimeOperands; ++operand) {
         for (int part = 0; part < kTimePartCount; ++part) {

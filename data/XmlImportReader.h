@@ -60,4 +60,5 @@ private:
 
     std::set<int> m_cells; // held by the table or met earlier in the file
     std::set<int> m_lacs;
+    plat::SystemTime m_importTime; // the time an absent part of an action's time takes
 };

@@ -30,6 +30,7 @@
 #include "shell/AppConnMgr.h"
 #include "shell/ForwardRequest.h"
 #include "skin/ImageCache.h"
+#include "skin/SkinXML.h"
 
 namespace {
 
@@ -91,8 +92,11 @@ private:
 
 void InstallOnFreshDevice() {
     plat::InstallOptions options;
-    options.resolution = std::to_wstring(plat::ui::Screen::Get().width()) + L"x" +
-                         std::to_wstring(plat::ui::Screen::Get().height());
+    const int width = plat::ui::Screen::Get().width();
+    const int height = plat::ui::Screen::Get().height();
+    options.resolution = std::to_wstring(width) + L"x" + std::to_wstring(height);
+    // The skin of this screen only: a first start copies no theme folder it does not read.
+    options.themeResolution = CSkinXML::ResolutionName(CSkinXML::ClassifyResolution(width, height));
     std::string error;
     // Without its shipped files the program still runs, with untranslated texts and no theme.
     if (plat::InstallIfFresh(options, &error) == plat::InstallResult::Failed)

@@ -8,6 +8,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Process.h"
 #include "platform/core/Text.h"
+#include "platform/registry/DeviceDb.h"
 #include "platform/registry/Registry.h"
 
 namespace plat {
@@ -48,10 +49,10 @@ Installer::Installer(InstallOptions options) : m_options(std::move(options)) {}
 InstallResult Installer::Run() {
     m_error.clear();
     m_programFolder = ProgramFolder();
-    if (PathExists(m_programFolder))
-        return InstallResult::AlreadyInstalled;
     if (m_options.shareFolder.empty())
         m_options.shareFolder = ShareFolder();
+    if (PathExists(m_programFolder))
+        return AddDeferredThemes() ? InstallResult::AlreadyInstalled : InstallResult::Failed;
     if (m_options.shareFolder.empty() || !DirectoryExists(m_options.shareFolder)) {
         Fail("no shipped files to install (share folder \"" + m_options.shareFolder.string() + "\")");
         return InstallResult::Failed;
@@ -61,7 +62,7 @@ InstallResult Installer::Run() {
         Fail("cannot create " + m_programFolder.parent_path().string() + Describe(error));
         return InstallResult::Failed;
     }
-    if (!RemoveStaleScratchFolders())
+    if (!RemoveStaleScratchFolders(m_programFolder))
         return InstallResult::Failed;
     const std::filesystem::path scratch =
         m_programFolder.string() + std::string(kScratchSuffix) + std::to_string(CurrentProcessId());
@@ -83,13 +84,13 @@ InstallResult Installer::Run() {
     return InstallResult::Installed;
 }
 
-bool Installer::RemoveStaleScratchFolders() {
-    const std::filesystem::path parent = m_programFolder.parent_path();
+bool Installer::RemoveStaleScratchFolders(const std::filesystem::path& target) {
+    const std::filesystem::path parent = target.parent_path();
     std::error_code error;
     auto entries = ListDirectory(parent, &error);
     if (!entries)
         return Fail("cannot read " + parent.string() + Describe(error));
-    const std::string prefix = m_programFolder.filename().string() + std::string(kScratchSuffix);
+    const std::string prefix = target.filename().string() + std::string(kScratchSuffix);
     for (const DirectoryEntry& entry : *entries) {
         const std::string name = WideToUtf8(entry.name);
         if (!entry.isDirectory || !name.starts_with(prefix) ||
@@ -111,12 +112,57 @@ bool Installer::CopyTree(const std::filesystem::path& from, const std::filesyste
     for (const DirectoryEntry& entry : *entries) {
         const std::filesystem::path source = from / WideToUtf8(entry.name);
         const std::filesystem::path target = to / WideToUtf8(entry.name);
-        if (entry.isDirectory) {
+        if (IsDeferred(source, entry.isDirectory)) {
+            continue;
+        } else if (entry.isDirectory) {
             if (!CopyTree(source, target))
                 return false;
         } else if (!CopyFile(source, target, true, &error)) {
             return Fail("cannot copy " + source.string() + Describe(error));
         }
+    }
+    return true;
+}
+
+bool Installer::IsDeferred(const std::filesystem::path& source, bool isDirectory) const {
+    return isDirectory && !m_options.themeResolution.empty() &&
+           source.parent_path().parent_path() == m_options.shareFolder / std::wstring(kThemesFolder) &&
+           source.filename() != std::filesystem::path(m_options.themeResolution);
+}
+
+bool Installer::AddDeferredThemes() {
+    const std::filesystem::path shippedThemes = m_options.shareFolder / std::wstring(kThemesFolder);
+    if (m_options.themeResolution.empty() || !DirectoryExists(shippedThemes))
+        return true;
+    auto themes = ListDirectory(shippedThemes);
+    if (!themes)
+        return true; // nothing shipped to add
+    for (const DirectoryEntry& theme : *themes) {
+        const std::filesystem::path installed = m_programFolder / std::wstring(kThemesFolder) / theme.name;
+        const std::filesystem::path shipped = shippedThemes / theme.name / m_options.themeResolution;
+        // Only themes the install brought get the folder: an installed device gains no new theme.
+        if (theme.isDirectory && DirectoryExists(installed) &&
+            !PathExists(installed / m_options.themeResolution) && DirectoryExists(shipped) &&
+            !CopyIntoPlace(shipped, installed / m_options.themeResolution))
+            return false;
+    }
+    return true;
+}
+
+// Copies a folder as the install does: into a scratch folder beside the target, renamed into place last.
+bool Installer::CopyIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!RemoveStaleScratchFolders(to))
+        return false;
+    const std::filesystem::path scratch =
+        to.string() + std::string(kScratchSuffix) + std::to_string(CurrentProcessId());
+    std::error_code error;
+    if (!CopyTree(from, scratch)) {
+        RemoveTree(scratch); // best effort: a later start clears it as stale
+        return false;
+    }
+    if (!MoveFile(scratch, to, false, &error)) {
+        RemoveTree(scratch);
+        return Fail("cannot move " + scratch.string() + " into place" + Describe(error));
     }
     return true;
 }
@@ -135,6 +181,16 @@ std::wstring Installer::ChooseTheme() const {
 }
 
 bool Installer::WriteSettings() {
+    const std::shared_ptr<DeviceDb> db = DeviceDb::Shared();
+    if (!db)
+        return Fail("cannot open the device's settings");
+    // One change for all of them: one sync of the settings file, and never half of them written.
+    if (!db->Transaction([this] { return WriteEachSetting(); }))
+        return m_error.empty() ? Fail("cannot save the settings") : false;
+    return true;
+}
+
+bool Installer::WriteEachSetting() {
     RegKey key;
     if (uint32_t result = RegCreateKeyEx(RegRoot::HKLM, kProgramSettingsKey, key); result != kErrorSuccess)
         return Fail("cannot create the settings key (error " + std::to_string(result) + ")");

@@ -18,6 +18,10 @@ struct InstallOptions {
     std::wstring theme;
     // Empty: plat::ShareFolder().
     std::filesystem::path shareFolder;
+    // The resolution folder of the themes ("qvga") that this start's screen reads. Only it is copied at
+    // the install; another one is copied at the first start on a screen that reads it. Empty: all of them
+    // at the install.
+    std::wstring themeResolution;
 };
 
 enum class InstallResult { Installed, AlreadyInstalled, Failed };
@@ -27,16 +31,24 @@ public:
     explicit Installer(InstallOptions options);
 
     // Installs when the program folder does not exist yet. The files go to a scratch folder that is
-    // renamed into place last, so an interrupted install is simply done again at the next start.
+    // renamed into place last, so an interrupted install is simply done again at the next start. On an
+    // installed device only the themes' folder of options.themeResolution is copied when it is missing.
     InstallResult Run();
     // Why the last Run failed.
     const std::string& Error() const { return m_error; }
 
 private:
-    bool RemoveStaleScratchFolders();
+    // Removes what unfinished copies into `target` left beside it.
+    bool RemoveStaleScratchFolders(const std::filesystem::path& target);
     bool CopyTree(const std::filesystem::path& from, const std::filesystem::path& to);
+    // A resolution folder of a theme that another start copies.
+    bool IsDeferred(const std::filesystem::path& source, bool isDirectory) const;
+    // Copies each installed theme's folder of options.themeResolution that is still missing.
+    bool AddDeferredThemes();
+    bool CopyIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
     std::wstring ChooseTheme() const;
     bool WriteSettings();
+    bool WriteEachSetting();
     bool Fail(std::string reason);
 
     InstallOptions m_options;

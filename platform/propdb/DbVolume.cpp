@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
 #include <map>
@@ -108,6 +109,31 @@ struct OpenDatabase {
 };
 
 constexpr std::int64_t kReadAheadRows = 256;
+// Rows per statement of a bulk insert: a statement of a few rows costs about as much again as their writing,
+// one of some hundreds next to nothing.
+constexpr std::size_t kInsertChunkRows = 256;
+constexpr int kInsertColumns = 4; // oid, db, sort_key, data
+
+// "INSERT ... VALUES(?,?,?,?),(?,?,?,?)...": the new rows' ids given, so that they are known in advance.
+// One statement's worth of new rows, encoded; the buffers are reused from one chunk to the next.
+struct NewRowChunk {
+    std::array<std::string, kInsertChunkRows> blobs;
+    std::array<std::int32_t, kInsertChunkRows> keys{};
+};
+
+// What encoding a new row works in, kept from one row to the next.
+struct NewRowScratch {
+    std::vector<const PropValue*> row;
+    std::vector<PropValue> numbered; // the autonumbers the row was given
+};
+
+std::string InsertRowsSql(std::size_t rows) {
+    std::string sql = "INSERT INTO tvx_rows(oid, db, sort_key, data) VALUES";
+    for (std::size_t i = 0; i < rows; ++i) {
+        sql += i == 0 ? "(?,?,?,?)" : ",(?,?,?,?)";
+    }
+    return sql;
+}
 
 } // namespace
 
@@ -126,6 +152,7 @@ struct DbVolume::Impl {
     SqliteStatement insertDatabase, insertProperty, updateNextAuto;
     SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
     SqliteStatement readRow, insertRow, updateRow, deleteRow;
+    SqliteStatement nextOid, insertChunk; // insertChunk: kInsertChunkRows rows
 
     // Read-only: the file must be a volume already, and nothing is ever written to it.
     bool open(const std::filesystem::path& path, bool readOnly);
@@ -157,6 +184,12 @@ struct DbVolume::Impl {
                  bool storeNext);
     int writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written);
     int storeNextAuto(std::int64_t dbId, std::int64_t nextAuto);
+    bool encodeNewRow(const DatabaseInfo& info, const std::vector<PropValue>& values, std::int64_t& nextAuto,
+                      NewRowScratch& scratch, std::string& blob, std::int32_t& sortKey);
+    bool insertRows(OpenDatabase& open, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
+                    std::vector<std::int32_t>& sortKeys);
+    int insertChunkRows(std::int64_t dbId, std::int64_t firstOid, const NewRowChunk& chunk,
+                        std::size_t count);
     int storeNextAutos();
     bool deriveNextAutos();
 };
@@ -205,9 +238,12 @@ bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
         close();
         return fail(kErrorBadFormat);
     }
+    // The mark is written once, when the volume is made: writing it again would make every mount a change
+    // of the file, with its syncs. A volume's missing tables cost nothing to look for.
     const std::string markVolume = "PRAGMA application_id=" + std::to_string(kApplicationId);
-    if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) || !execute(markVolume.c_str()) ||
-                      !execute("COMMIT"))) {
+    const bool marked = applicationId == kApplicationId;
+    if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) ||
+                      (!marked && !execute(markVolume.c_str())) || !execute("COMMIT"))) {
         const std::uint32_t error = t_lastError;
         close();
         return fail(error);
@@ -246,6 +282,9 @@ bool DbVolume::Impl::prepareAll() {
         {insertRow, "INSERT INTO tvx_rows(db, sort_key, data) VALUES(?1, ?2, ?3)"},
         {updateRow, "UPDATE tvx_rows SET sort_key = ?2, data = ?3 WHERE oid = ?1"},
         {deleteRow, "DELETE FROM tvx_rows WHERE oid = ?2 AND db = ?1"},
+        // The id the next new row gets: above every row there is and every one there was.
+        {nextOid, "SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tvx_rows'), 0), "
+                  "COALESCE((SELECT max(oid) FROM tvx_rows), 0)) + 1"},
     };
     for (const Entry& entry : entries) {
         const int rc = entry.statement.prepare(connection, entry.sql);
@@ -299,7 +338,7 @@ void DbVolume::Impl::close() {
     for (SqliteStatement* statement :
          {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo, &insertDatabase, &insertProperty,
           &updateNextAuto, &seekIndex, &seekAfter, &seekOid, &seekKey, &readRow, &insertRow, &updateRow,
-          &deleteRow}) {
+          &deleteRow, &nextOid, &insertChunk}) {
         statement->finalize();
     }
     sqlite3_close(connection); // nothing is left prepared, so the close cannot be refused
@@ -716,6 +755,156 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
     return written;
 }
 
+// The stored form of a new row as mergeValues and EncodeRow would give it, without building the row: the
+// values in id order (the last of an id given twice), the autonumbers left out numbered on from nextAuto.
+bool DbVolume::Impl::encodeNewRow(const DatabaseInfo& info, const std::vector<PropValue>& values,
+                                  std::int64_t& nextAuto, NewRowScratch& scratch, std::string& blob,
+                                  std::int32_t& sortKey) {
+    std::vector<const PropValue*>& row = scratch.row;
+    row.clear();
+    for (const PropValue& value : values) {
+        if (info.properties.count(value.id) == 0) {
+            return fail(kErrorInvalidParameter);
+        }
+        if (PropTypeOf(value.id) == PropType::AutoNumber && value.intValue >= nextAuto) {
+            nextAuto = static_cast<std::int64_t>(value.intValue) + 1;
+        }
+        row.push_back(&value);
+    }
+    std::stable_sort(row.begin(), row.end(),
+                     [](const PropValue* a, const PropValue* b) { return a->id < b->id; });
+    // Of equal ids the last given stays, as a write of them one after the other would leave it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        if (i + 1 < row.size() && row[i + 1]->id == row[i]->id) {
+            continue;
+        }
+        row[kept++] = row[i];
+    }
+    row.resize(kept);
+    const auto given = [&row](PropId id) {
+        const auto found =
+            std::lower_bound(row.begin(), row.end(), id,
+                             [](const PropValue* value, PropId wanted) { return value->id < wanted; });
+        return found != row.end() && (*found)->id == id ? *found : nullptr;
+    };
+    scratch.numbered.clear();
+    scratch.numbered.reserve(info.properties.size());
+    for (const auto& [id, spec] : info.properties) {
+        if (PropTypeOf(id) != PropType::AutoNumber || given(id) != nullptr) {
+            continue;
+        }
+        if (nextAuto > kMaxAutoNumber) {
+            return fail(kErrorDiskFull);
+        }
+        scratch.numbered.push_back(PropValue::ofInt(id, static_cast<std::int32_t>(nextAuto++)));
+    }
+    for (const PropValue& numbered : scratch.numbered) {
+        row.insert(std::lower_bound(row.begin(), row.end(), numbered.id,
+                                    [](const PropValue* value, PropId wanted) { return value->id < wanted; }),
+                   &numbered);
+    }
+    for (const auto& [id, spec] : info.properties) {
+        if ((spec.notNull || id == info.sortKey) && given(id) == nullptr) {
+            return fail(kErrorInvalidParameter);
+        }
+    }
+    sortKey = given(info.sortKey)->intValue;
+    EncodeRowTo(row, blob);
+    return true;
+}
+
+// Writes rows [0, count) of the chunk as rows numbered on from firstOid, in one statement.
+int DbVolume::Impl::insertChunkRows(std::int64_t dbId, std::int64_t firstOid, const NewRowChunk& chunk,
+                                    std::size_t count) {
+    SqliteStatement shorter;
+    SqliteStatement* statement = &insertChunk;
+    if (count != kInsertChunkRows || !insertChunk.isPrepared()) {
+        statement = count == kInsertChunkRows ? &insertChunk : &shorter;
+        const int rc = statement->prepare(connection, InsertRowsSql(count).c_str());
+        if (rc != SQLITE_OK) {
+            return rc;
+        }
+    }
+    SqliteStatement::Scope scope(*statement);
+    for (std::size_t i = 0; i < count; ++i) {
+        const int column = static_cast<int>(i) * kInsertColumns;
+        statement->bind(column + 1, firstOid + static_cast<std::int64_t>(i));
+        statement->bind(column + 2, dbId);
+        statement->bind(column + 3, static_cast<std::int64_t>(chunk.keys[i]));
+        statement->bindUntilReset(column + 4, chunk.blobs[i]);
+    }
+    return statement->step();
+}
+
+bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const RowSource& rowAt,
+                                std::vector<Oid>& oids, std::vector<std::int32_t>& sortKeys) {
+    DatabaseInfo* info = infoOf(open.dbId);
+    if (info == nullptr) {
+        return fail(kErrorInvalidHandle);
+    }
+    int rc = beginWrite();
+    const bool begun = rc == SQLITE_DONE;
+    std::int64_t firstOid = 0;
+    if (begun) {
+        SqliteStatement::Scope scope(nextOid);
+        rc = nextOid.step();
+        firstOid = nextOid.columnInt(0);
+        rc = rc == SQLITE_ROW ? SQLITE_DONE : rc;
+    }
+    if (rc == SQLITE_DONE && firstOid + static_cast<std::int64_t>(count) - 1 >
+                                 static_cast<std::int64_t>(std::numeric_limits<Oid>::max())) {
+        rc = SQLITE_FULL;
+    }
+    // A row refused by its values undoes the rows before it, like a refused statement does.
+    std::uint32_t refused = kErrorSuccess;
+    std::int64_t nextAuto = info->nextAuto;
+    sortKeys.resize(count);
+    NewRowChunk chunk;
+    NewRowScratch scratch;
+    try {
+        for (std::size_t first = 0; rc == SQLITE_DONE && first < count; first += kInsertChunkRows) {
+            const std::size_t rows = std::min(kInsertChunkRows, count - first);
+            for (std::size_t i = 0; i < rows && rc == SQLITE_DONE; ++i) {
+                if (!encodeNewRow(*info, rowAt(first + i), nextAuto, scratch, chunk.blobs[i],
+                                  chunk.keys[i])) {
+                    refused = t_lastError;
+                    rc = SQLITE_ERROR;
+                }
+                sortKeys[first + i] = chunk.keys[i];
+            }
+            if (rc == SQLITE_DONE) {
+                rc = insertChunkRows(info->id, firstOid + static_cast<std::int64_t>(first), chunk, rows);
+            }
+        }
+    } catch (...) {
+        // A row source that throws undoes the rows before it too; nothing stays open.
+        finishWrite(SQLITE_ERROR, begun);
+        sortKeys.clear();
+        throw;
+    }
+    // Outside a caller's transaction the next number is kept with the rows; inside, its commit keeps it.
+    const bool storeNext = !transactionOpen && nextAuto != info->storedNextAuto;
+    if (rc == SQLITE_DONE && storeNext) {
+        rc = storeNextAuto(info->id, nextAuto);
+    }
+    rc = finishWrite(rc, begun);
+    if (rc != SQLITE_DONE) {
+        sortKeys.clear();
+        return fail(refused != kErrorSuccess ? refused : errorOfSqlite(rc));
+    }
+    info->nextAuto = nextAuto;
+    if (storeNext) {
+        info->storedNextAuto = nextAuto;
+    }
+    ++generation;
+    oids.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        oids[i] = static_cast<Oid>(firstOid + static_cast<std::int64_t>(i));
+    }
+    return succeed();
+}
+
 DbVolume::DbVolume() : m_impl(std::make_unique<Impl>()) {}
 
 DbVolume::~DbVolume() {
@@ -949,6 +1138,18 @@ bool DbVolume::deleteRecord(Handle handle, Oid oid) {
         open->current = 0;
     }
     return succeed();
+}
+
+bool DbVolume::insertRows(Handle handle, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
+                          std::vector<std::int32_t>& sortKeys) {
+    std::lock_guard guard(m_impl->lock);
+    oids.clear();
+    sortKeys.clear();
+    OpenDatabase* open = m_impl->handleOf(handle);
+    if (open == nullptr) {
+        return false;
+    }
+    return count == 0 ? succeed() : m_impl->insertRows(*open, count, rowAt, oids, sortKeys);
 }
 
 std::uint32_t DbVolume::lastError() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,13 @@ public:
     Oid writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values,
                    std::int32_t* sortKey = nullptr);
     bool deleteRecord(Handle handle, Oid oid);
+    // Gives the values of the i-th new row of insertRows, asked for once per row, in order. It must not call
+    // the volume; when it throws, the rows before are undone and the exception goes on.
+    using RowSource = std::function<std::vector<PropValue>(std::size_t)>;
+    // Writes `count` new rows as writeProps(handle, 0, ...) would one by one, but all or nothing and with
+    // many rows per statement. On success `oids` and `sortKeys` hold each row's id and sort key, in order.
+    bool insertRows(Handle handle, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
+                    std::vector<std::int32_t>& sortKeys);
 
     // Every database of the mounted volume with its row count, in name order; nullopt on failure.
     std::optional<std::vector<std::pair<std::wstring, std::uint32_t>>> countRows();

@@ -48,30 +48,42 @@ private:
     std::size_t m_position = 0;
 };
 
+void putValue(std::string& out, const PropValue& value) {
+    put(out, value.id);
+    switch (PropTypeOf(value.id)) {
+    case PropType::Int32:
+    case PropType::AutoNumber:
+        put(out, value.intValue);
+        break;
+    case PropType::FileTime:
+        put(out, value.fileTime);
+        break;
+    case PropType::Text:
+        put(out, static_cast<std::uint32_t>(value.text.size()));
+        for (wchar_t unit : value.text) {
+            put(out, static_cast<std::uint32_t>(unit));
+        }
+        break;
+    }
+}
+
 } // namespace
 
 std::string EncodeRow(const RowValues& values) {
     std::string out;
     put(out, static_cast<std::uint32_t>(values.size()));
     for (const auto& [id, value] : values) {
-        put(out, id);
-        switch (PropTypeOf(id)) {
-        case PropType::Int32:
-        case PropType::AutoNumber:
-            put(out, value.intValue);
-            break;
-        case PropType::FileTime:
-            put(out, value.fileTime);
-            break;
-        case PropType::Text:
-            put(out, static_cast<std::uint32_t>(value.text.size()));
-            for (wchar_t unit : value.text) {
-                put(out, static_cast<std::uint32_t>(unit));
-            }
-            break;
-        }
+        putValue(out, value);
     }
     return out;
+}
+
+void EncodeRowTo(const std::vector<const PropValue*>& values, std::string& out) {
+    out.clear();
+    put(out, static_cast<std::uint32_t>(values.size()));
+    for (const PropValue* value : values) {
+        putValue(out, *value);
+    }
 }
 
 std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob) {

@@ -14,6 +14,8 @@ namespace plat::db {
 using RowValues = std::map<PropId, PropValue>;
 
 std::string EncodeRow(const RowValues& values);
+// The same from the values in id order, into `out` (whose memory is reused).
+void EncodeRowTo(const std::vector<const PropValue*>& values, std::string& out);
 // nullopt for a blob that is not a row (a damaged file).
 std::optional<RowValues> DecodeRow(const std::string& blob);
 // The same as a list in property id order, for reads, which need no lookup structure.

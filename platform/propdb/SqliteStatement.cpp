@@ -36,6 +36,10 @@ void SqliteStatement::bind(int index, std::string_view blob) {
     sqlite3_bind_blob64(m_statement, index, blob.empty() ? "" : blob.data(), blob.size(), SQLITE_TRANSIENT);
 }
 
+void SqliteStatement::bindUntilReset(int index, std::string_view blob) {
+    sqlite3_bind_blob64(m_statement, index, blob.empty() ? "" : blob.data(), blob.size(), SQLITE_STATIC);
+}
+
 void SqliteStatement::bind(int index, const std::wstring& text) {
     bind(index, std::string_view(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t)));
 }

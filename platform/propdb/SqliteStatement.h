@@ -20,11 +20,14 @@ public:
 
     int prepare(sqlite3* connection, const char* sql); // SQLite result code
     void finalize();
+    bool isPrepared() const { return m_statement != nullptr; }
 
     // Clears the previous use (cursor and bindings); call before binding.
     void reset();
     void bind(int index, std::int64_t value);
     void bind(int index, std::string_view blob);
+    // Binds without a copy: the bytes must stay as they are until the statement is reset.
+    void bindUntilReset(int index, std::string_view blob);
     void bind(int index, const std::wstring& text); // stored as a blob of code units
     int step();                                     // SQLITE_ROW, SQLITE_DONE or an error code
 

@@ -7,61 +7,137 @@
 #include "platform/ui/Screen.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 namespace plat::ui {
 
 namespace {
 
 constexpr const char* kTitle = "Tavrenolix";
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// SDL is loaded with the first window, not with the program: a headless start (a screenshot, the device
+// tool's requests) would otherwise pay for it and the dozens of libraries it brings on every start.
+struct SdlCalls {
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
+    decltype(&SDL_Log) Log = nullptr;
+    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&SDL_GetWindowID) GetWindowID = nullptr;
+    decltype(&SDL_SetWindowSize) SetWindowSize = nullptr;
+    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
+    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
+    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
+    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
+    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
+    decltype(&SDL_RenderClear) RenderClear = nullptr;
+    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
+    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_StartTextInput) StartTextInput = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+};
+
+template <class Function> bool Resolve(void* library, const char* name, Function& slot) {
+    slot = reinterpret_cast<Function>(::dlsym(library, name));
+    return slot != nullptr;
+}
+
+// The calls, loaded once and kept for the life of the process; null with the reason when SDL is missing.
+const SdlCalls* Sdl(std::string* error = nullptr) {
+    static std::string failure;
+    static const SdlCalls* const calls = []() -> const SdlCalls* {
+        void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* reason = ::dlerror();
+            failure = std::string("cannot load ") + kSdlLibrary + ": " + (reason ? reason : "unknown error");
+            return nullptr;
+        }
+        static SdlCalls loaded;
+        const bool complete = Resolve(library, "SDL_InitSubSystem", loaded.InitSubSystem) &&
+                              Resolve(library, "SDL_QuitSubSystem", loaded.QuitSubSystem) &&
+                              Resolve(library, "SDL_GetError", loaded.GetError) &&
+                              Resolve(library, "SDL_Log", loaded.Log) &&
+                              Resolve(library, "SDL_CreateWindow", loaded.CreateWindow) &&
+                              Resolve(library, "SDL_DestroyWindow", loaded.DestroyWindow) &&
+                              Resolve(library, "SDL_GetWindowID", loaded.GetWindowID) &&
+                              Resolve(library, "SDL_SetWindowSize", loaded.SetWindowSize) &&
+                              Resolve(library, "SDL_CreateRenderer", loaded.CreateRenderer) &&
+                              Resolve(library, "SDL_DestroyRenderer", loaded.DestroyRenderer) &&
+                              Resolve(library, "SDL_CreateTexture", loaded.CreateTexture) &&
+                              Resolve(library, "SDL_DestroyTexture", loaded.DestroyTexture) &&
+                              Resolve(library, "SDL_UpdateTexture", loaded.UpdateTexture) &&
+                              Resolve(library, "SDL_RenderClear", loaded.RenderClear) &&
+                              Resolve(library, "SDL_RenderCopy", loaded.RenderCopy) &&
+                              Resolve(library, "SDL_RenderPresent", loaded.RenderPresent) &&
+                              Resolve(library, "SDL_StartTextInput", loaded.StartTextInput) &&
+                              Resolve(library, "SDL_PollEvent", loaded.PollEvent);
+        if (!complete) {
+            failure = std::string(kSdlLibrary) + " lacks a call the screen window needs";
+            return nullptr; // the library stays loaded: unloading SDL is never safe
+        }
+        return &loaded;
+    }();
+    if (calls == nullptr && error != nullptr) {
+        *error = failure;
+    }
+    return calls;
+}
 
 } // namespace
 
 std::unique_ptr<SdlBackend> SdlBackend::Open(int width, int height, int scale, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display for the screen window: ") + SDL_GetError();
+    std::string reason;
+    if (Sdl(&reason) == nullptr) {
+        error = "no display for the screen window: " + reason;
+        return nullptr;
+    }
+    if (Sdl()->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display for the screen window: ") + Sdl()->GetError();
         return nullptr;
     }
     std::unique_ptr<SdlBackend> backend(new SdlBackend(scale));
-    backend->m_window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         width * scale, height * scale, SDL_WINDOW_SHOWN);
+    backend->m_window = Sdl()->CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                            width * scale, height * scale, SDL_WINDOW_SHOWN);
     if (!backend->m_window) {
-        error = std::string("cannot open the screen window: ") + SDL_GetError();
+        error = std::string("cannot open the screen window: ") + Sdl()->GetError();
         return nullptr;
     }
     // The software renderer works on every display, Xvfb included, and the frames are small.
-    backend->m_renderer = SDL_CreateRenderer(backend->m_window, -1, SDL_RENDERER_SOFTWARE);
+    backend->m_renderer = Sdl()->CreateRenderer(backend->m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!backend->m_renderer) {
-        error = std::string("cannot draw in the screen window: ") + SDL_GetError();
+        error = std::string("cannot draw in the screen window: ") + Sdl()->GetError();
         return nullptr;
     }
     if (!backend->createTexture(width, height, error)) {
         return nullptr;
     }
-    SDL_StartTextInput();
+    Sdl()->StartTextInput();
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
     if (m_texture) {
-        SDL_DestroyTexture(m_texture);
+        Sdl()->DestroyTexture(m_texture);
     }
     if (m_renderer) {
-        SDL_DestroyRenderer(m_renderer);
+        Sdl()->DestroyRenderer(m_renderer);
     }
     if (m_window) {
-        SDL_DestroyWindow(m_window);
+        Sdl()->DestroyWindow(m_window);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    Sdl()->QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlBackend::createTexture(int width, int height, std::string& error) {
     if (m_texture) {
-        SDL_DestroyTexture(m_texture);
+        Sdl()->DestroyTexture(m_texture);
     }
-    m_texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    m_texture = Sdl()->CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width,
+                                     height);
     if (!m_texture) {
-        error = std::string("cannot make the screen texture: ") + SDL_GetError();
+        error = std::string("cannot make the screen texture: ") + Sdl()->GetError();
         return false;
     }
     m_width = width;
@@ -73,24 +149,25 @@ void SdlBackend::present(const Bitmap& frame) {
     if (frame.width() != m_width || frame.height() != m_height) {
         return;
     }
-    if (SDL_UpdateTexture(m_texture, nullptr, frame.pixels().data(), m_width * 4) != 0 ||
-        SDL_RenderClear(m_renderer) != 0 || SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr) != 0) {
-        SDL_Log("screen frame not shown: %s", SDL_GetError());
+    if (Sdl()->UpdateTexture(m_texture, nullptr, frame.pixels().data(), m_width * 4) != 0 ||
+        Sdl()->RenderClear(m_renderer) != 0 ||
+        Sdl()->RenderCopy(m_renderer, m_texture, nullptr, nullptr) != 0) {
+        Sdl()->Log("screen frame not shown: %s", Sdl()->GetError());
         return;
     }
-    SDL_RenderPresent(m_renderer);
+    Sdl()->RenderPresent(m_renderer);
 }
 
 void SdlBackend::resize(int width, int height) {
-    SDL_SetWindowSize(m_window, width * m_scale, height * m_scale);
+    Sdl()->SetWindowSize(m_window, width * m_scale, height * m_scale);
     std::string error;
     if (!createTexture(width, height, error)) {
-        SDL_Log("%s", error.c_str());
+        Sdl()->Log("%s", error.c_str());
     }
 }
 
 std::uint32_t SdlBackend::windowId() const {
-    return SDL_GetWindowID(m_window);
+    return Sdl()->GetWindowID(m_window);
 }
 
 int SdlBackend::VirtualKeyOf(std::int32_t key) {
@@ -189,7 +266,7 @@ void SdlBackend::handle(const SDL_Event& event) {
 
 void SdlBackend::poll() {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
+    while (Sdl()->PollEvent(&event) != 0) {
         handle(event);
     }
 }

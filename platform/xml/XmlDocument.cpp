@@ -78,6 +78,52 @@ bool readWholeFile(const std::filesystem::path& path, std::string& contents) {
     return !in.bad();
 }
 
+// Reads the whole file into memory of the parser's own allocator, for load_buffer_inplace_own; null when the
+// file cannot be read.
+void* readIntoParserMemory(const std::filesystem::path& path, std::size_t& size) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff length = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (length < 0) {
+        return nullptr;
+    }
+    // One byte more than asked for, so that an empty file still gets memory of its own.
+    void* buffer = pugi::get_memory_allocation_function()(static_cast<std::size_t>(length) + 1);
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    in.seekg(0);
+    in.read(static_cast<char*>(buffer), length);
+    if (in.bad()) {
+        pugi::get_memory_deallocation_function()(buffer);
+        return nullptr;
+    }
+    // A file that shrank meanwhile is read as far as it goes.
+    size = static_cast<std::size_t>(in.gcount());
+    return buffer;
+}
+
+// Turns the parser's result into ours; a document nested too deeply is refused here. On a refusal the
+// document is emptied and errorOffset tells where in the text the fault is.
+bool finishParse(pugi::xml_document& document, const pugi::xml_parse_result& parsed, XmlParseResult& result,
+                 std::size_t& errorOffset) {
+    if (!parsed) {
+        result.status = XmlLoadStatus::Malformed;
+        result.description = pugi::as_wide(parsed.description());
+        errorOffset = static_cast<std::size_t>(parsed.offset);
+        document.reset();
+        return false;
+    }
+    if (const pugi::xml_node deep = tooDeep(document)) {
+        result.status = XmlLoadStatus::Malformed;
+        result.description = L"elements nested deeper than " + std::to_wstring(kMaxDepth);
+        // The parser's offset is that of the name; the column points at the element's "<".
+        errorOffset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(deep.offset_debug() - 1, 0));
+        document.reset();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 XmlDocument::XmlDocument() : m_document(std::make_shared<pugi::xml_document>()) {}
@@ -94,30 +140,34 @@ XmlParseResult XmlDocument::load(const std::filesystem::path& path) {
         result.status = XmlLoadStatus::FileNotFound;
         return result;
     }
-    std::string contents;
-    if (type != std::filesystem::file_type::regular || !readWholeFile(path, contents)) {
+    // Read into memory the parser takes over and parses where it lies: a data file runs to megabytes, and a
+    // copy of them costs about as much as the parse.
+    std::size_t size = 0;
+    void* buffer = type == std::filesystem::file_type::regular ? readIntoParserMemory(path, size) : nullptr;
+    if (buffer == nullptr) {
         result.status = XmlLoadStatus::ReadError;
         return result;
     }
-    return loadFromString(contents);
+    std::size_t errorOffset = 0;
+    if (!finishParse(*m_document, m_document->load_buffer_inplace_own(buffer, size, kParseOptions), result,
+                     errorOffset)) {
+        // The parse rewrote the text in place (offsets stay those of the file): locate in the file itself.
+        std::string contents;
+        if (readWholeFile(path, contents)) {
+            locate(contents, errorOffset, result);
+        }
+    }
+    return result;
 }
 
 XmlParseResult XmlDocument::loadFromString(std::string_view utf8) {
     // A fresh document, so handles into the old content keep the old content alive and unchanged.
     m_document = std::make_shared<pugi::xml_document>();
     XmlParseResult result;
-    const pugi::xml_parse_result parsed = m_document->load_buffer(utf8.data(), utf8.size(), kParseOptions);
-    if (!parsed) {
-        result.status = XmlLoadStatus::Malformed;
-        result.description = pugi::as_wide(parsed.description());
-        locate(utf8, static_cast<std::size_t>(parsed.offset), result);
-        m_document->reset();
-    } else if (const pugi::xml_node deep = tooDeep(*m_document)) {
-        result.status = XmlLoadStatus::Malformed;
-        result.description = L"elements nested deeper than " + std::to_wstring(kMaxDepth);
-        // The parser's offset is that of the name; the column points at the element's "<".
-        locate(utf8, static_cast<std::size_t>(std::max<std::ptrdiff_t>(deep.offset_debug() - 1, 0)), result);
-        m_document->reset();
+    std::size_t errorOffset = 0;
+    if (!finishParse(*m_document, m_document->load_buffer(utf8.data(), utf8.size(), kParseOptions), result,
+                     errorOffset)) {
+        locate(utf8, errorOffset, result);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <exception>
 
 namespace plat::xml {
@@ -78,6 +79,10 @@ bool XmlNode::isElement() const {
 
 std::wstring XmlNode::name() const {
     return isElement() ? wide(pugi::xml_node(m_node).name()) : std::wstring();
+}
+
+bool XmlNode::isNamed(std::wstring_view name) const {
+    return isElement() && std::strcmp(pugi::xml_node(m_node).name(), Utf8Text(name).c_str()) == 0;
 }
 
 std::wstring XmlNode::text() const {

@@ -29,6 +29,8 @@ public:
 
     // Element name; empty for text nodes and the null node.
     std::wstring name() const;
+    // name() == name, without making a copy of the name.
+    bool isNamed(std::wstring_view name) const;
     // Concatenated text of every text and CDATA node below this one, in document order.
     std::wstring text() const;
 

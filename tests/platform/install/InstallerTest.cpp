@@ -91,6 +91,39 @@ TEST_F(InstallerTest, SettingsGivenBeforeTheFirstStartAreKept) {
     EXPECT_EQ(Text(L"resolution"), L"480x640");
 }
 
+// A first start copies the themes' folder of its own screen; a later start on another screen copies that
+// one's, and nothing else comes from the shipped files.
+TEST_F(InstallerTest, ThemesOfAnotherScreenAreCopiedAtTheFirstStartThatReadsThem) {
+    ASSERT_TRUE(MakeDirectories(m_share / "themes" / "green" / "vga"));
+    ASSERT_TRUE(WriteFileBytes(m_share / "themes" / "green" / "vga" / "skin.xml", Bytes("<vga/>")));
+    ASSERT_TRUE(WriteFileBytes(m_share / "themes" / "blue" / "vga" / "skin.xml", Bytes("<blue/>")));
+    m_options.themeResolution = L"qvga";
+    ASSERT_EQ(InstallIfFresh(m_options), InstallResult::Installed);
+    const std::filesystem::path themes = ProgramFolder() / "themes";
+    EXPECT_TRUE(FileExists(themes / "green" / "qvga" / "skin.xml"));
+    EXPECT_FALSE(PathExists(themes / "green" / "vga"));
+    EXPECT_FALSE(PathExists(themes / "blue" / "vga"));
+    EXPECT_TRUE(DirectoryExists(themes / "blue")) << "every theme is installed";
+
+    ASSERT_TRUE(MakeDirectories(m_share / "themes" / "red" / "vga"));
+    ASSERT_TRUE(WriteFileBytes(m_share / "new.txt", Bytes("new")));
+    const std::filesystem::path stale = (themes / "green" / "vga").string() + ".partial-stale";
+    ASSERT_TRUE(MakeDirectories(stale));
+    m_options.themeResolution = L"vga";
+    std::string error;
+    ASSERT_EQ(InstallIfFresh(m_options, &error), InstallResult::AlreadyInstalled) << error;
+    EXPECT_EQ(ReadFileBytes(themes / "green" / "vga" / "skin.xml"), Bytes("<vga/>"));
+    EXPECT_EQ(ReadFileBytes(themes / "blue" / "vga" / "skin.xml"), Bytes("<blue/>"));
+    EXPECT_FALSE(PathExists(stale));
+    EXPECT_FALSE(PathExists(themes / "red")) << "no theme the install did not bring";
+    EXPECT_FALSE(PathExists(ProgramFolder() / "new.txt"));
+
+    // What is there stays as it is.
+    ASSERT_TRUE(WriteFileBytes(themes / "green" / "vga" / "skin.xml", Bytes("<edited/>")));
+    ASSERT_EQ(InstallIfFresh(m_options), InstallResult::AlreadyInstalled);
+    EXPECT_EQ(ReadFileBytes(themes / "green" / "vga" / "skin.xml"), Bytes("<edited/>"));
+}
+
 TEST_F(InstallerTest, UnfinishedInstallIsClearedAndDoneAgain) {
     const std::filesystem::path stale = ProgramFolder().string() + ".partial-stale";
     ASSERT_TRUE(MakeDirectories(stale / "themes"));

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace plat::db {
@@ -168,6 +169,130 @@ TEST_F(DbVolumeTest, RefusedWriteInsideATransactionLeavesTheOthers) {
     ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 8), PropValue::ofInt(kPlace, 3)}), 0u);
     ASSERT_TRUE(m_volume.commitTransaction());
     EXPECT_EQ(keysInOrder(handle, kKind), (std::vector<std::int32_t>{7, 8}));
+}
+
+// Rows written together read back as rows written one by one would: same stored form, numbers on from the
+// last one, row ids new; beyond one statement's worth of rows too.
+TEST_F(DbVolumeTest, RowsWrittenTogetherReadBackAsWrittenOneByOne) {
+    const Handle together = create(autoSpec(L"together"));
+    const Handle single = create(autoSpec(L"single"));
+    ASSERT_NE(m_volume.writeProps(together, 0, {PropValue::ofInt(kKind, -1)}), 0u);
+    ASSERT_NE(m_volume.writeProps(single, 0, {PropValue::ofInt(kKind, -1)}), 0u);
+    const auto rowAt = [](std::size_t i) {
+        const auto n = static_cast<std::int32_t>(i);
+        std::vector<PropValue> values{PropValue::ofText(kName, L"row " + std::to_wstring(i)),
+                                      PropValue::ofInt(kKind, n), PropValue::ofFileTime(kWhen, 1000u + i)};
+        if (i == 3) {
+            values.push_back(PropValue::ofInt(kKind, 33)); // the later of two values of a property stays
+        }
+        if (i == 5) {
+            values.push_back(PropValue::ofInt(kAuto, 50)); // a number given moves the next ones past it
+        }
+        return values;
+    };
+    constexpr std::size_t kRows = 300;
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    ASSERT_TRUE(m_volume.insertRows(together, kRows, rowAt, oids, keys)) << DbVolume::lastError();
+    ASSERT_EQ(oids.size(), kRows);
+    ASSERT_EQ(keys.size(), kRows);
+    EXPECT_EQ(std::set<Oid>(oids.begin(), oids.end()).size(), kRows);
+    EXPECT_EQ(keys[0], 1);
+    EXPECT_EQ(keys[5], 50);
+    EXPECT_EQ(keys[6], 51);
+    for (std::size_t i = 0; i < kRows; ++i) {
+        ASSERT_NE(m_volume.writeProps(single, 0, rowAt(i)), 0u);
+    }
+    ASSERT_EQ(m_volume.seekToOid(together, oids[3]), oids[3]);
+    EXPECT_EQ(readInt(together, kKind), 33);
+    ASSERT_EQ(m_volume.seekToOid(together, oids[kRows - 1]), oids[kRows - 1]);
+    EXPECT_EQ(readInt(together, kAuto), keys[kRows - 1]);
+    std::vector<std::vector<PropValue>> rowsTogether;
+    std::vector<std::vector<PropValue>> rowsSingle;
+    for (std::uint32_t n = 0; m_volume.seekToIndex(together, n) != 0; ++n) {
+        ASSERT_NE(m_volume.seekToIndex(single, n), 0u);
+        const auto a = m_volume.readProps(together, {});
+        const auto b = m_volume.readProps(single, {});
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->size(), b->size()) << n;
+        for (std::size_t p = 0; p < a->size(); ++p) {
+            EXPECT_EQ((*a)[p].id, (*b)[p].id);
+            EXPECT_EQ((*a)[p].intValue, (*b)[p].intValue);
+            EXPECT_EQ((*a)[p].text, (*b)[p].text);
+            EXPECT_EQ((*a)[p].fileTime, (*b)[p].fileTime);
+        }
+    }
+    std::int32_t next = 0;
+    ASSERT_NE(m_volume.writeProps(together, 0, {PropValue::ofInt(kKind, 0)}, &next), 0u);
+    EXPECT_EQ(next, static_cast<std::int32_t>(kRows) + 50 - 5);
+}
+
+// One refused row refuses them all, in a transaction or not, wherever in the rows it is; the caller's
+// transaction keeps what it wrote before.
+TEST_F(DbVolumeTest, RowsWrittenTogetherGoAllOrNothing) {
+    const Handle handle = create(keySpec());
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    const auto rowsWith = [](std::size_t bad, bool duplicate) {
+        return [bad, duplicate](std::size_t i) {
+            const auto key = static_cast<std::int32_t>(duplicate && i == bad ? 100 : 100 + i);
+            std::vector<PropValue> values{PropValue::ofInt(kKind, key)};
+            if (duplicate || i != bad) {
+                values.push_back(PropValue::ofInt(kPlace, 1)); // not null
+            }
+            return values;
+        };
+    };
+    for (const bool inTransaction : {false, true}) {
+        for (const std::size_t bad : {std::size_t{1}, std::size_t{270}}) {
+            for (const bool duplicate : {false, true}) {
+                SCOPED_TRACE(testing::Message() << inTransaction << " " << bad << " " << duplicate);
+                if (inTransaction) {
+                    ASSERT_TRUE(m_volume.beginTransaction());
+                    ASSERT_NE(m_volume.writeProps(handle, 0,
+                                                  {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}),
+                              0u);
+                }
+                EXPECT_FALSE(m_volume.insertRows(handle, 300, rowsWith(bad, duplicate), oids, keys));
+                EXPECT_EQ(DbVolume::lastError(), duplicate ? kErrorAlreadyExists : kErrorInvalidParameter);
+                EXPECT_TRUE(oids.empty());
+                if (inTransaction) {
+                    ASSERT_TRUE(m_volume.commitTransaction());
+                    EXPECT_EQ(keysInOrder(handle, kKind), std::vector<std::int32_t>{7});
+                    ASSERT_TRUE(m_volume.seekToKey(handle, 7));
+                    m_volume.deleteRecord(handle, m_volume.seekToKey(handle, 7));
+                }
+                EXPECT_EQ(m_volume.seekToIndex(handle, 0), 0u);
+            }
+        }
+    }
+}
+
+// A row source that throws leaves nothing written and nothing open: the volume takes the next write.
+TEST_F(DbVolumeTest, RowSourceThatThrowsLeavesTheVolumeUsable) {
+    const Handle handle = create(keySpec());
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    const auto throwsLate = [](std::size_t i) -> std::vector<PropValue> {
+        if (i == 270) {
+            throw std::runtime_error("no row");
+        }
+        return {PropValue::ofInt(kKind, static_cast<std::int32_t>(i)), PropValue::ofInt(kPlace, 1)};
+    };
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction) {
+            ASSERT_TRUE(m_volume.beginTransaction());
+        }
+        EXPECT_THROW(m_volume.insertRows(handle, 300, throwsLate, oids, keys), std::runtime_error);
+        EXPECT_EQ(m_volume.inTransaction(), inTransaction);
+        ASSERT_NE(m_volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 500), PropValue::ofInt(kPlace, 1)}),
+                  0u);
+        if (inTransaction) {
+            ASSERT_TRUE(m_volume.commitTransaction());
+        }
+        EXPECT_EQ(keysInOrder(handle, kKind), std::vector<std::int32_t>{500});
+        ASSERT_TRUE(m_volume.deleteRecord(handle, m_volume.seekToKey(handle, 500)));
+    }
 }
 
 TEST_F(DbVolumeTest, RewriteKeepsAutonumberAndOtherProperties) {
@@ -439,6 +564,17 @@ TEST_F(DbVolumeTest, AWriteWaitsForAnotherConnectionsLock) {
 std::string FileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Mounting a volume that exists changes nothing in it: a start costs the file no write and no sync.
+TEST_F(DbVolumeTest, MountOfAnExistingVolumeWritesNothing) {
+    const Handle written = create(keySpec());
+    ASSERT_NE(m_volume.writeProps(written, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}), 0u);
+    ASSERT_TRUE(m_volume.unmount());
+    const std::string before = FileBytes(file());
+    ASSERT_TRUE(m_volume.mount(file()));
+    ASSERT_TRUE(m_volume.unmount());
+    EXPECT_EQ(FileBytes(file()), before); // the header's change counter included
 }
 
 // A reader's mount (the device tool's listing) reads the rows and never changes a byte of the file.
