@@ -147,7 +147,10 @@ CUpdateDownload::Outcome CUpdateDownload::Run(const Request& request, const CDia
             std::size_t got = 0;
             const plat::HttpError read = stream.Read(buffer.data(), buffer.size(), got);
             if (read != plat::HttpError::None) {
-                outcome.endCode = context.IsStopped() ? kEndStopped : kEndReadFailed;
+                // A connection that ends before the announced length is the end of the data, come early.
+                outcome.endCode = context.IsStopped()                 ? kEndStopped
+                                  : read == plat::HttpError::Transfer ? kEndOfData
+                                                                      : kEndReadFailed;
                 outcome.lastError = static_cast<int>(read);
                 break;
             }

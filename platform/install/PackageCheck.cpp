@@ -31,6 +31,12 @@ bool IsBlank(char c) {
 
 } // namespace
 
+Sha256Digest Sha256Bytes(std::span<const std::uint8_t> bytes) {
+    Sha256Digest digest{};
+    crypto_hash_sha256(digest.data(), bytes.data(), bytes.size());
+    return digest;
+}
+
 std::optional<Sha256Digest> Sha256File(const std::filesystem::path& file, std::error_code* error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,6 +15,8 @@ namespace plat {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
+// The digest of bytes in memory.
+Sha256Digest Sha256Bytes(std::span<const std::uint8_t> bytes);
 // The digest of a file's bytes; nullopt when it cannot be read.
 std::optional<Sha256Digest> Sha256File(const std::filesystem::path& file, std::error_code* error = nullptr);
 

@@ -29,6 +29,7 @@ protected:
 TEST_F(PackageCheckTest, DigestsOfKnownTextsAndOfABigFile) {
     EXPECT_EQ(Sha256Hex(*Sha256File(Write("abc", "abc"))), kAbcDigest);
     EXPECT_EQ(Sha256Hex(*Sha256File(Write("empty", ""))), kEmptyDigest);
+    EXPECT_EQ(Sha256Hex(Sha256Bytes(Bytes("abc"))), kAbcDigest);
     // Longer than one read block: the blocks are summed in order.
     const std::string big(200 * 1024 + 7, 'x');
     const auto whole = Sha256File(Write("big", big));
