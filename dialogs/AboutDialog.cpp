@@ -69,21 +69,28 @@ bool RenameItem(HMENU menu, int position, int command, const std::wstring& text)
                       static_cast<std::uintptr_t>(command), text);
 }
 
-// ---- What the connections manager knows of the version ----
-// STUB until the version check is merged.
+// What the connections manager kept of its last successful check.
 struct KnownVersion {
     bool fetched = false;
     std::wstring latest;
     std::wstring message;
     std::wstring address;
 };
+
 KnownVersion LastCheck() {
-    return {};
+    const CConnectionsMgr* connections = CConnectionsMgr::GetInstance();
+    if (!connections || !connections->IsVersionFetched())
+        return {};
+    return {true, connections->GetLatestVersion(), connections->GetServerMessage(),
+            connections->GetUpdateAddress()};
 }
+
+// On the check's thread: a data connection, then the check; both end early when the thread is cancelled.
 bool CheckNow(std::wstring& latest, std::wstring& message) {
-    (void)latest;
-    (void)message;
-    return false;
+    CConnectionsMgr* connections = CConnectionsMgr::GetInstance();
+    if (!connections || !EstablishInternetConnection())
+        return false;
+    return connections->CheckVersion(&latest, &message, nullptr) == 1;
 }
 
 HMENU MenuOf(HWND dialog) {

@@ -105,9 +105,10 @@ CUpdateDownload::Outcome CUpdateDownload::Run(const Request& request, const CDia
     const plat::HttpResponse digestReply = plat::HttpGet(DigestAddress(request.address), options);
     if (context.IsStopped())
         return Ended(Result::Stopped);
-    const auto digest = digestReply.error == plat::HttpError::None && digestReply.status == kStatusOk
-                            ? plat::ParseSha256Line(digestReply.body)
-                            : std::nullopt;
+    if (digestReply.error != plat::HttpError::None)
+        return Ended(Result::NotConnected);
+    const auto digest =
+        digestReply.status == kStatusOk ? plat::ParseSha256Line(digestReply.body) : std::nullopt;
     if (!digest)
         return Ended(Result::NoDigest);
 
