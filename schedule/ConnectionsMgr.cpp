@@ -58,7 +58,7 @@ CConnectionsMgr::CConnectionsMgr() : CMgr(kIdConnections) {
 
 CConnectionsMgr::~CConnectionsMgr() {
     // A slow or dead update server holds nothing: the transfer is cancelled and its thread joined.
-    StopVersionThreads();
+    StopVersionChecks();
     // Commands use the entries: the worker ends before they go.
     Stop();
     StopListening();

@@ -148,6 +148,8 @@ public:
     bool IsVersionCheckRunning() const;
     bool IsMessagePending() const;
     void SetVersionHooks(VersionHooks hooks);
+    // Cancels and joins the background check and a waiting message; no check starts afterwards.
+    void StopVersionChecks();
 
     // For the connections page: year 0 is none (never).
     plat::SystemTime GetLastIdleCheck() const;
@@ -206,7 +208,6 @@ private:
     // Shows the server's message on the GUI thread after the delay, with the exclamation beep.
     void ScheduleMessage(const std::wstring& message);
     VersionHooks CurrentVersionHooks() const;
-    void StopVersionThreads();
 
     PhoneListener m_phoneListener{*this};
     mutable std::mutex m_entriesLock;

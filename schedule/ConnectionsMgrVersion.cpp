@@ -218,7 +218,8 @@ int CConnectionsMgr::StoreVersionReply(const std::string& body, std::wstring* ve
         *message = *fields.message;
     if (fields.address && IsWebAddress(*fields.address) && address != nullptr)
         *address = *fields.address;
-    if (newer && AppHooks::HasMainWindow())
+    // The hook is there once the main window exists.
+    if (newer)
         if (const VersionHooks hooks = CurrentVersionHooks(); hooks.repaintMainWindow)
             hooks.repaintMainWindow();
     if (fields.message && fields.message->size() > 2)
@@ -277,7 +278,7 @@ bool CConnectionsMgr::IsMessagePending() const {
     return m_messageThread && m_messageThread->IsRunning();
 }
 
-void CConnectionsMgr::StopVersionThreads() {
+void CConnectionsMgr::StopVersionChecks() {
     std::unique_ptr<plat::Thread> check;
     std::unique_ptr<plat::Thread> message;
     {
