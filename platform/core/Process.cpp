@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -199,6 +200,39 @@ ProcessId CurrentProcessId() {
 
 void ExitProcessNow(int code) {
     ::_exit(code);
+}
+
+struct StopSignals::Mask {
+    sigset_t set;
+};
+
+namespace {
+
+sigset_t StopSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+} // namespace
+
+StopSignals::StopSignals() : m_previous(std::make_unique<Mask>()) {
+    const sigset_t set = StopSet();
+    pthread_sigmask(SIG_BLOCK, &set, &m_previous->set);
+}
+
+StopSignals::~StopSignals() {
+    pthread_sigmask(SIG_SETMASK, &m_previous->set, nullptr);
+}
+
+int StopSignals::Wait() {
+    const sigset_t set = StopSet();
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    return signal;
 }
 
 } // namespace plat
