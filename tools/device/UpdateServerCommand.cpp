@@ -31,8 +31,8 @@ constexpr const char* kUsage =
     "it is stopped. With --stall it accepts every request and never answers. Other paths get 404.\n"
     "With --version the reply names version V, the message TEXT and the package FILE, served at\n"
     "/tavren.cab with its SHA-256 digest at /tavren.cab.sha256; --cut sends only the first BYTES of it\n"
-    "(announcing all of it) and --bad-digest publishes a digest that does not match. While it runs the\n"
-    "setting \"update_server\" names it; the setting is put back when the server is stopped.\n";
+    "(announcing all of it) and --bad-digest publishes a digest that does not match. In this mode the\n"
+    "setting \"update_server\" names the server while it runs, and is put back when it is stopped.\n";
 
 constexpr const char* kVersionPath = "/Tavrenolix/tavrenolix";
 constexpr const char* kPackagePath = "/tavren.cab";
@@ -202,11 +202,14 @@ int runUpdateServer(CommandContext& context) {
             return context.Fail(error);
         packageUrl = plat::WideToUtf8(server.Url()) + kPackagePath;
     }
-    const UpdateHostSetting setting(server.Url());
+    // The package mode serves the whole path: the program is pointed at it for as long as it runs.
+    std::optional<UpdateHostSetting> setting;
+    if (options.version)
+        setting.emplace(server.Url());
     {
         std::lock_guard lock(outLock);
         context.out << "serving " << plat::WideToUtf8(server.Url()) << kVersionPath << std::endl;
-        if (setting.IsSet())
+        if (setting && setting->IsSet())
             context.out << "update_server is " << plat::WideToUtf8(server.Url()) << " until stopped"
                         << std::endl;
     }
