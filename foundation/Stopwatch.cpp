@@ -26,5 +26,6 @@ float CStopwatch::GetElapsedSeconds() const {
     if (!m_frequencyKnown || m_frequency == 0) {
         return 0.0f;
     }
-    return (static_cast<float>(m_stop) - static_cast<float>(m_start)) / static_cast<float>(m_frequency);
+    // The difference first: a counter far from zero has no float close enough to it to keep a short span.
+    return static_cast<float>(static_cast<double>(m_stop - m_start) / static_cast<double>(m_frequency));
 }

@@ -69,6 +69,8 @@ public:
     // evaluate again. When the evaluation finds the same period again it is current once more without
     // running its start actions again.
     void ChangeInDB();
+    // What runs the periods' actions; the main window's theme test starts its theme thread here.
+    CPeriodActions& GetPeriodActions() { return *m_actions; }
     // A copy of the period entered last; Id -1 when none is current (none entered, or it ended).
     CStrPeriod GetCurrentPeriod() const;
     CStrPlace GetLockedPlace() const;

@@ -2,6 +2,7 @@
 // order that keeps every listener and worker from reaching an object already gone.
 #include "shell/AppConnMgr.h"
 
+#include "data/DbVolumeFile.h"
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
@@ -73,6 +74,7 @@ CAppConnMgr::~CAppConnMgr() {
 
 bool CAppConnMgr::InitGUI() {
     AppHooks::SetWaitCursor(true);
+    DbVolumeFile::RecoverInterruptedSwap(m_db.GetVolumePath());
     m_db.OpenDB();
     CMobilePhoneMgr::SetAppInstance(GetHInstance());
     m_phoneMgr.Initialize();

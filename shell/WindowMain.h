@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -73,6 +74,41 @@ public:
     static constexpr int kCommandUnlock = 40237;
     static constexpr int kCommandXmlImport = 40059;
     static constexpr int kCommandXmlExport = 40060;
+    // The Data menu, about and help.
+    static constexpr int kCommandBackup = 40047;
+    static constexpr int kCommandRestore = 40048;
+    static constexpr int kCommandCheckIntegrity = 40049;
+    static constexpr int kCommandFormat = 40050;
+    static constexpr int kCommandAbout = 9;
+    static constexpr int kCommandHelp = 40241;
+    // The Test menu and the test ids outside the menu.
+    static constexpr int kCommandTestLocation = 10;
+    static constexpr int kCommandTestLocationOther = 40036;
+    static constexpr int kCommandDumpPlaces = 100;
+    static constexpr int kCommandDeleteAllPlaces = 101;
+    static constexpr int kCommandUpdatePlace = 102;
+    static constexpr int kCommandDecBattery = 40052;
+    static constexpr int kCommandDecSignal = 40053;
+    static constexpr int kCommandChangeLocation1 = 40054;
+    static constexpr int kCommandChangeLocation2 = 40115;
+    static constexpr int kCommandRestart = 40057;
+    static constexpr int kCommandEventBurst = 40109;
+    static constexpr int kCommandSendMail = 40116;
+    static constexpr int kCommandMailAccounts = 40117;
+    static constexpr int kCommandSendSms = 40118;
+    static constexpr int kCommandBeamOn = 40111;
+    static constexpr int kCommandBeamOff = 40112;
+    static constexpr int kCommandForwardOff = 40094;
+    static constexpr int kCommandForwardOn = 40095;
+    static constexpr int kCommandVolumeFirst = 40127; // level 0; the next five ids levels 1 to 5
+    static constexpr int kCommandBacklight = 40133;
+    static constexpr int kCommandTheme = 40135;
+    static constexpr int kCommandRingTone = 40136;
+    static constexpr int kCommandMemoryReport = 40223;
+    static constexpr int kCommandLocationReport = 40224;
+    // The event-log burst: this many entries, this far apart.
+    static constexpr int kBurstEvents = 30;
+    static constexpr uint32_t kBurstPauseMs = 250;
 
     // One row of the command table: the ids it takes, what runs them and with which argument.
     struct CommandRow {
@@ -243,6 +279,37 @@ protected:
     virtual plat::ui::LRESULT OnXMLExport();
     // Everything shown again from the managers and the database.
     virtual plat::ui::LRESULT OnRefresh();
+    // The database file (WindowMainCommands.cpp): each says how it went; the database is open afterwards.
+    virtual plat::ui::LRESULT OnBackup();
+    virtual plat::ui::LRESULT OnRestore();
+    virtual plat::ui::LRESULT OnCheckIntegrity();
+    virtual plat::ui::LRESULT OnFormat();
+    virtual plat::ui::LRESULT OnAbout();
+    virtual plat::ui::LRESULT OnHelp();
+    // The Test menu (WindowMainDiagnostics.cpp).
+    virtual plat::ui::LRESULT OnTestDecBattery();
+    virtual plat::ui::LRESULT OnTestDecSignal();
+    virtual plat::ui::LRESULT OnTestChangeLocation1();
+    virtual plat::ui::LRESULT OnTestChangeLocation2();
+    virtual plat::ui::LRESULT OnTestLocation();
+    virtual plat::ui::LRESULT OnTestRestart();
+    virtual plat::ui::LRESULT OnTestRIC();
+    virtual plat::ui::LRESULT OnSendMailTest();
+    virtual plat::ui::LRESULT OnSendSmsTest();
+    virtual plat::ui::LRESULT OnTestProviders();
+    virtual plat::ui::LRESULT OnBeam(int on);
+    virtual plat::ui::LRESULT OnCallForwarding(int on);
+    virtual plat::ui::LRESULT OnRingerVolume(int level);
+    virtual plat::ui::LRESULT OnBacklight();
+    // The backlight manager takes the levels on its worker.
+    virtual void ApplyBacklightLevels(int battery, int ac);
+    virtual plat::ui::LRESULT OnTheme();
+    virtual plat::ui::LRESULT OnRingTone();
+    virtual plat::ui::LRESULT OnMemoryReport();
+    virtual plat::ui::LRESULT OnLocationReport();
+    virtual plat::ui::LRESULT OnTestDumpPlaces();
+    virtual plat::ui::LRESULT OnTestDeleteAllPlaces();
+    virtual plat::ui::LRESULT OnTestUpdatePlace();
 
 private:
     struct PopupOption;

@@ -46,6 +46,8 @@ private:
 };
 
 ProcessId CurrentProcessId();
+// Bytes this process's heap hands out now (the blocks in use, not what it keeps free).
+std::uint64_t HeapBytesInUse();
 // Ends the process at once, without running destructors or exit handlers.
 [[noreturn]] void ExitProcessNow(int code);
 
