@@ -112,12 +112,11 @@ CAboutDialog::CAboutDialog(HWND parent, int templateId)
 }
 
 CAboutDialog::~CAboutDialog() {
-    const bool running = m_check || m_download;
     StopAll();
     // Each task waits within its bound as it goes; the font only after, when nothing can draw with it.
     m_check.reset();
     m_download.reset();
-    if (running)
+    if (m_waitCursorShown)
         AppHooks::SetWaitCursor(false);
     DeleteObject(m_boldFont);
 }
@@ -251,7 +250,11 @@ void CAboutDialog::UpdateControls() {
 }
 
 void CAboutDialog::UpdateWaitCursor() {
-    AppHooks::SetWaitCursor(m_check != nullptr || m_download != nullptr);
+    // Only its own: the cursor of whoever opened the dialog is left alone.
+    const bool busy = m_check != nullptr || m_download != nullptr;
+    if (busy != m_waitCursorShown)
+        AppHooks::SetWaitCursor(busy);
+    m_waitCursorShown = busy;
 }
 
 // ---- The version check -----------------------------------------------------------------------------

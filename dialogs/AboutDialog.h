@@ -93,6 +93,7 @@ private:
 
     plat::ui::HFONT m_boldFont;
     int m_versionState = kNotVerified;
+    bool m_waitCursorShown = false;
     std::uint32_t m_nextSerial = 1;
     // The running tasks and what they hand back; the GUI thread's alone. A task's thread holds its result
     // too, so that a task abandoned by a closed dialog writes only into what it owns.
