@@ -47,6 +47,8 @@ TEST(Sha256Line, ReadsWhatSha256sumWrites) {
     std::string upper = abc;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string notHex = abc;
+    notHex[0] = 'g';
     const Case cases[] = {
         {abc + "  tavren.cab\n", true},
         {abc + " *tavren.cab\n", true}, // binary mode
@@ -54,8 +56,8 @@ TEST(Sha256Line, ReadsWhatSha256sumWrites) {
         {abc + "\r\n", true},
         {upper, true},
         {abc.substr(0, 63), false},
-        {abc + "0", false},           // 65 digits
-        {"g" + abc.substr(1), false}, // not a hex digit
+        {abc + "0", false}, // 65 digits
+        {notHex, false},
         {"", false},
         {"<html>Not found</html>", false},
     };
