@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -15,9 +16,10 @@
 #include "foundation/Translator.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
+#include "platform/device/RemoteAccess.h"
 #include "platform/device/ShellOpen.h"
 #include "platform/device/SimulatedPhone.h"
-#include "platform/device/RemoteAccess.h"
+#include "platform/http/Http.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/Windowing.h"
@@ -268,6 +270,24 @@ TEST_F(AboutDialogUpdateTest, AFailedDownloadSaysWhyOpensNothingAndLeavesTheFile
         EXPECT_EQ(ReadAll(Host(kSaved)), "old");
         EXPECT_FALSE(plat::PathExists(Host(std::wstring(kSaved) + L".part")));
     }
+}
+
+TEST_F(AboutDialogUpdateTest, APackageOnAHostThatMayNotBeAskedIsNotFetched) {
+    // The test runner's loopback switch refuses the host before anything is sent.
+    ASSERT_NE(std::getenv(plat::kHttpLoopbackOnlyVariable), nullptr);
+    m_server.Change([](auto& s) { s.packageAddress = "http://192.0.2.1/pkg/tavren.cab"; });
+    CheckedBefore();
+    ASSERT_EQ(m_manager->GetUpdateAddress(), L"http://192.0.2.1/pkg/tavren.cab");
+    boxes.ExpectBox(CUpdateDownload::kNotConnectedText, IDOK);
+    CAboutDialog dialog(mainWindow.GetHWND(), CAboutDialog::kTemplates.ForDialog());
+    script->On(CAboutDialog::kTemplates.ForDialog(), [&](HWND dlg) {
+        ASSERT_TRUE(TestDriver::TapControl(dlg, CAboutDialog::kDownloadButton));
+        ASSERT_TRUE(PumpUntil([&] { return !dialog.IsDownloading() && boxes.Pending().empty(); }));
+        EXPECT_TRUE(TestDriver::SoftKey(0));
+    });
+    EXPECT_EQ(dialog.DoModal(), 0);
+    EXPECT_TRUE(plat::ShellOpenedFiles().empty());
+    EXPECT_EQ(m_server.Server().Requests().size(), 1u) << "only the version check reached a server";
 }
 
 TEST_F(AboutDialogUpdateTest, ClosingDuringASlowDownloadEndsTheDialogAndOpensNothing) {

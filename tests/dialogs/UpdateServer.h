@@ -29,6 +29,8 @@ public:
         std::optional<uint64_t> announcedLength; // more than the body: a body cut short
         size_t pieceBytes = 0;
         uint32_t pieceDelayMs = 0;
+        // The package's address in the version reply; empty: this server's.
+        std::string packageAddress;
     };
 
     UpdateServer() {
@@ -54,7 +56,9 @@ private:
         std::lock_guard lock(m_lock);
         plat::LoopbackHttpServer::Reply reply;
         if (request.path == kReplyPath) {
-            reply.body = m_settings.version + "|" + m_settings.message + "|x|" + m_packageUrl + "\r\n";
+            const std::string& address =
+                m_settings.packageAddress.empty() ? m_packageUrl : m_settings.packageAddress;
+            reply.body = m_settings.version + "|" + m_settings.message + "|x|" + address + "\r\n";
         } else if (request.path == kDigestPath && m_settings.digest != Digest::None) {
             const std::string hashed = m_settings.digest == Digest::Right ? m_settings.package : "other";
             reply.body = plat::Sha256Hex(plat::Sha256Bytes(
