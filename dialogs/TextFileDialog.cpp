@@ -25,7 +25,8 @@ void CTextFileDialog::InstallAsHelpViewer() {
 }
 
 void CTextFileDialog::Show(int templateId, const std::wstring& title, const std::wstring& phonePath) {
-    CTextFileDialog dialog(HWND{}, templateId, title, phonePath);
+    // Over the window the help was asked from, which then gets its keys back when the viewer closes.
+    CTextFileDialog dialog(GetActiveWindow(), templateId, title, phonePath);
     dialog.DoModal();
 }
 

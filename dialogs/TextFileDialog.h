@@ -17,7 +17,7 @@ public:
 
     // Makes this dialog the viewer CHelpSupport::ShowHelp opens; the window base cannot name it itself.
     static void InstallAsHelpViewer();
-    // Shows a file modally with no parent, in the template of the main window's orientation.
+    // Shows a file modally over the active window (which is disabled meanwhile), in the template given.
     static void Show(int templateId, const std::wstring& title, const std::wstring& phonePath);
 
 protected:

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "DialogFixture.h"
+#include "FixtureDialogs.h"
+#include "dialogs/DialogSoftKeys.h"
 #include "foundation/Translator.h"
 #include "platform/core/Files.h"
 #include "platform/core/Paths.h"
@@ -110,6 +112,20 @@ TEST_F(TextFileDialogTest, HelpIsShownInTheViewerOnceItIsInstalled) {
     helped.ShowHelp();
     EXPECT_EQ(shown, CTextViewerWindow::ReadTextFile(helped.FindHelpPath()));
     EXPECT_FALSE(shown.empty());
+}
+
+TEST_F(TextFileDialogTest, ADialogsHelpShowsInTheViewerAndTheDialogIsActiveAgainAfterIt) {
+    CTextFileDialog::InstallAsHelpViewer();
+    CProbeDialog dialog(CDialogSoftKeys::kMenuBar);
+    script->On(CProbeDialog::kTemplate, [](HWND) { EXPECT_TRUE(TestDriver::SoftKey(1)); });
+    script->OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(CDialogSoftKeys::kHelpCommand)); });
+    script->On(CTextFileDialog::kTemplates.ForDialog(), [](HWND viewer) {
+        EXPECT_FALSE(GetWindowText(GetDlgItem(viewer, CTextFileDialog::kTextEdit)).empty());
+        EXPECT_TRUE(TestDriver::SoftKey(0));
+    });
+    // The keys go to the dialog again.
+    script->On(CProbeDialog::kTemplate, [](HWND) { EXPECT_TRUE(TestDriver::SoftKey(0)); });
+    EXPECT_EQ(dialog.DoModal(), 0);
 }
 
 } // namespace
