@@ -205,8 +205,11 @@ CUpdateDownload::Outcome CUpdateDownload::Run(const Request& request, const CDia
     }
     plat::ShellExecuteInfo open;
     open.file = request.phonePath;
-    if (!plat::ShellExecuteEx(open))
+    if (!plat::ShellExecuteEx(open)) {
         TraceLog(kTraceError, L"CUpdateDownload: the shell did not take %s", request.phonePath);
+        outcome.result = Result::NotOpened;
+        return outcome;
+    }
     outcome.result = Result::Opened;
     return outcome;
 }
@@ -238,6 +241,8 @@ std::wstring CUpdateDownload::OutcomeText(const Outcome& outcome) {
         return T(L"ERROR_ABOUT_DOWNLOAD_SIZE");
     case Result::DigestDiffers:
         return T(L"ERROR_ABOUT_DOWNLOAD_DIGEST");
+    case Result::NotOpened:
+        return T(L"ERROR_ABOUT_DOWNLOAD_NOT_OPENED");
     }
     return {};
 }

@@ -35,6 +35,7 @@ public:
         SizeDiffers,   // the saved file is not the announced size
         DigestDiffers, // the saved file's digest is not the published one
         SaveFailed,    // the verified file could not take the chosen name
+        NotOpened,     // saved and verified, but the shell did not take it
     };
     struct Outcome {
         Result result = Result::Stopped;
