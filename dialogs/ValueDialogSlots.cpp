@@ -2,6 +2,7 @@
 // dialog's values back.
 #include "dialogs/ValueDialogSlots.h"
 
+#include "dialogs/AboutDialog.h"
 #include "dialogs/AddLocationDialog.h"
 #include "dialogs/BacklightDialog.h"
 #include "dialogs/CallForwardDialog.h"
@@ -71,5 +72,9 @@ void CValueDialogSlots::InstallAll() {
     CValueDialogs::Install<CValueDialogs::Theme>([](HWND parent, CValueDialogs::Theme& values) {
         CThemeDialog dialog(parent, CThemeDialog::kTemplateId, values);
         return RunWithValues(dialog, values);
+    });
+    CValueDialogs::Install<CValueDialogs::About>([](HWND parent, CValueDialogs::About&) {
+        CAboutDialog dialog(parent, CAboutDialog::kTemplates.ForDialog());
+        return dialog.DoModal();
     });
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "dialogs/TextFileDialog.h"
 #include "dialogs/ValueDialogSlots.h"
 #include "foundation/AppHooks.h"
 #include "foundation/BaseException.h"
@@ -65,11 +66,13 @@ CApp::CApp() {
     }
     InstallHooks();
     CValueDialogSlots::InstallAll();
+    CTextFileDialog::InstallAsHelpViewer();
     // The first translation builds the translator and this entry the event log with its worker.
     CEventLogMgr::AddEvent(CMgr::kCategoryStart, kSeverityInfo, T(kStartingResume), T(kStartingDescription));
 }
 
 CApp::~CApp() {
+    CHelpSupport::SetTextViewer({});
     StopInstanceServer();
     SetForwardTarget(nullptr);
     if (IsRestartRequested())

@@ -13,6 +13,9 @@
 #include "windows/BaseWindow.h"
 #include "windows/TextViewerWindow.h"
 
+std::mutex CHelpSupport::s_viewerLock;
+CHelpSupport::TextViewer CHelpSupport::s_viewer;
+
 namespace {
 
 // The id and the language name one file of the help folder: a separator or ".." would reach others.
@@ -70,10 +73,24 @@ int CHelpSupport::TemplateForOrientation(int orientation) {
     }
 }
 
+void CHelpSupport::SetTextViewer(TextViewer viewer) {
+    std::lock_guard lock(s_viewerLock);
+    s_viewer = std::move(viewer);
+}
+
 void CHelpSupport::ShowHelp() {
     const std::wstring path = FindHelpPath();
     const CBaseWindow* mainWindow = CBaseWindow::GetMainWindow();
     const int templateId =
         TemplateForOrientation(mainWindow ? mainWindow->GetOrientation() : CBaseWindow::kOrientationNone);
-    CTextViewerWindow::ShowModal(templateId, CTranslator::GetInstance()->GetText(L"DIALOG_HELP_TITLE"), path);
+    const std::wstring title = CTranslator::GetInstance()->GetText(L"DIALOG_HELP_TITLE");
+    TextViewer viewer;
+    {
+        std::lock_guard lock(s_viewerLock);
+        viewer = s_viewer;
+    }
+    if (viewer)
+        viewer(templateId, title, path);
+    else
+        CTextViewerWindow::ShowModal(templateId, title, path);
 }

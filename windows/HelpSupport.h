@@ -2,6 +2,8 @@
 // the chosen language, falling back to English and then to the "no_help" text, and shows it.
 #pragma once
 
+#include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,13 @@ public:
     static constexpr int kTemplatePortrait = 177;
     static constexpr int kTemplateSquare = 178;
     static constexpr int kTemplateLandscape = 179;
+
+    // Shows a text file modally: the dialogs' viewer, which the shell installs since the dialogs come
+    // after the window base. Without one, CTextViewerWindow shows it.
+    using TextViewer =
+        std::function<void(int templateId, const std::wstring& title, const std::wstring& phonePath)>;
+    // Any thread; an empty viewer puts the window base's own back.
+    static void SetTextViewer(TextViewer viewer);
 
     CHelpSupport() = default;
     CHelpSupport(const CHelpSupport&) = default;
@@ -35,4 +44,8 @@ public:
     // empty when even that is missing.
     std::wstring FindHelpPath();
     static int TemplateForOrientation(int orientation);
+
+private:
+    static std::mutex s_viewerLock;
+    static TextViewer s_viewer; // guarded by s_viewerLock
 };

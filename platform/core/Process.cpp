@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -205,6 +206,39 @@ void ExitProcessNow(int code) {
 std::uint64_t HeapBytesInUse() {
     const struct mallinfo2 info = mallinfo2();
     return static_cast<std::uint64_t>(info.uordblks) + static_cast<std::uint64_t>(info.hblkhd);
+}
+
+struct StopSignals::Mask {
+    sigset_t set;
+};
+
+namespace {
+
+sigset_t StopSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+} // namespace
+
+StopSignals::StopSignals() : m_previous(std::make_unique<Mask>()) {
+    const sigset_t set = StopSet();
+    pthread_sigmask(SIG_BLOCK, &set, &m_previous->set);
+}
+
+StopSignals::~StopSignals() {
+    pthread_sigmask(SIG_SETMASK, &m_previous->set, nullptr);
+}
+
+int StopSignals::Wait() {
+    const sigset_t set = StopSet();
+    int signal = 0;
+    while (sigwait(&set, &signal) != 0) {
+    }
+    return signal;
 }
 
 } // namespace plat

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -26,6 +27,23 @@ std::optional<ProcessId> StartDetachedProcess(const std::filesystem::path& progr
 std::optional<int> WaitForProcess(ProcessId pid, uint32_t timeoutMs);
 // True while a process with this id exists.
 bool IsProcessAlive(ProcessId pid);
+
+// SIGINT and SIGTERM held back from the calling thread and the threads it starts while this lives, so
+// that Wait can take one: a program that serves until stopped then tidies up before it ends.
+class StopSignals {
+public:
+    StopSignals();
+    ~StopSignals(); // the previous mask again
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // Blocks until one of them comes; its number.
+    int Wait();
+
+private:
+    struct Mask;
+    std::unique_ptr<Mask> m_previous;
+};
 
 ProcessId CurrentProcessId();
 // Bytes this process's heap hands out now (the blocks in use, not what it keeps free).

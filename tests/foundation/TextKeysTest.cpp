@@ -54,6 +54,7 @@ const std::map<std::wstring, std::wstring> kFormattedTexts = {
     {L"ERROR REGISTRY NOT FOUND KEY", L"d"},
     {L"ERROR WITH STRING PARAM", L"s"},
     {L"ERROR_ABOUT_DOWNLOAD_FILE", L"dd"},
+    {L"ERROR_ABOUT_DOWNLOAD_STATUS", L"d"},
     {L"ERROR_XML_IMPORT_FILE_NOT_FOUND", L"s"},
     {L"EVENT_LOG_MGR_ACTION_MAIL_DESCRIPTION", L"ss"},
     {L"EVENT_LOG_MGR_ACTION_MAIL_RESUME", L"s"},

@@ -94,6 +94,11 @@ std::vector<ControlRow> mainPageControls(int placesGroup) {
             {1072, L"COMBOBOX"}, {1002, L"STATIC"}, {1076, L"STATIC"},        {1064, L"SysListView32"},
             {1057, L"BUTTON"}};
 }
+const std::vector<ControlRow> kAboutControls = {
+    {1121, L"STATIC"}, {1122, L"STATIC"}, {1015, L"STATIC"}, {1114, L"STATIC"},
+    {1123, L"STATIC"}, {1045, L"STATIC"}, {1047, L"BUTTON"}, {1048, L"msctls_progress32"},
+};
+const std::vector<ControlRow> kTextViewerControls = {{1130, L"EDIT"}};
 const std::vector<ControlRow> kCellHistoryControls = {{1138, L"SysListView32"}};
 // The SIM labels have no id: the program never changes them.
 const std::vector<ControlRow> kOptions1Controls = {
@@ -159,6 +164,12 @@ const std::vector<DialogRow> kDialogs = {
     {"main page", "portrait", 166, 156, 177, mainPageControls(1080)},
     {"main page", "landscape", 168, 210, 129, mainPageControls(1081)},
     {"main page", "square", 169, 156, 129, mainPageControls(1080)},
+    {"about dialog", "portrait", 115, 156, 177, kAboutControls},
+    {"about dialog", "landscape", 116, 210, 129, kAboutControls},
+    {"about dialog", "square", 135, 156, 129, kAboutControls},
+    {"text viewer", "portrait", 177, 156, 177, kTextViewerControls},
+    {"text viewer", "landscape", 179, 210, 129, kTextViewerControls},
+    {"text viewer", "square", 178, 156, 129, kTextViewerControls},
 };
 
 struct ButtonRow {
@@ -184,6 +195,8 @@ const std::vector<BarRow> kBars = {
     {"main page", 167, {{101, L"Cancel", 0}, {40006, L"Menu", 167}}},
     {"cell history page", 1143, {{2, L"Cancel", 0}, {40006, L"Menu", 1143}}},
     {"options pages", 134, {{101, L"Cancel", 0}, {40006, L"Menu", 134}}},
+    {"about dialog", 142, {{101, L"OK", 0}, {40006, L"Menu", 142}}},
+    {"text viewer", 124, {{2, L"Cancel", 0}, {40009, L"Menu", 0}}},
 };
 
 // The places page's menu: its places and schedule items, every action on entering (40158-40189) and
@@ -217,6 +230,7 @@ const std::vector<MenuRow> kMenus = {
     {"cell history page", 1143, {40255, 40256, 40241, 40252}},
     {"cell history hold", 183, {40255, 40256}},
     {"options pages", 134, {40043, 40241}},
+    {"about dialog", 142, {40045, 40239}},
 };
 
 struct StringRow {
@@ -227,6 +241,7 @@ struct StringRow {
 const std::vector<StringRow> kStrings = {
     {3, L"Menu"},
     {4, L"Cancel"},
+    {6, L"OK"},
     {8, L" "},
 };
 
