@@ -493,11 +493,12 @@ uint32_t ConnMgrMapURL(std::wstring_view, std::wstring& network) {
     network.clear();
     if (SimulatedPhone::Get().State().failConnMap != 0)
         return kConnErrorRefused;
-    std::vector<std::wstring> providers;
-    CollectProviderNames(kConnMgrProvidersKey, providers);
+    // The entries first: reading them makes the phonebook and its provider keys on a fresh device.
     const auto entries = ReadCurrent();
     if (!entries)
         return kConnErrorRefused;
+    std::vector<std::wstring> providers;
+    CollectProviderNames(kConnMgrProvidersKey, providers);
     for (const RasEntryState& entry : *entries)
         if (std::find(providers.begin(), providers.end(), entry.name) != providers.end()) {
             network = entry.network;
