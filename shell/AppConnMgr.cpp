@@ -2,6 +2,7 @@
 // order that keeps every listener and worker from reaching an object already gone.
 #include "shell/AppConnMgr.h"
 
+#include "dialogs/EventDetailThreads.h"
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
@@ -11,6 +12,7 @@
 #include "pages/PropertyPageDialogOptions1.h"
 #include "pages/PropertyPageDialogOptions2.h"
 #include "pages/PropertyPageDialogProfiles.h"
+#include "pages/PropertyPageEventLog.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -50,6 +52,8 @@ CAppConnMgr::~CAppConnMgr() {
     // The window clears the application's pointer to it before it is destroyed.
     // The options page's way to the tray icon goes with the window.
     CPropertyPageDialogOptions1::SetTrayIconHook(nullptr);
+    // Event details may still be open on their own threads, outliving the sheet that opened them.
+    CEventDetailThreads::GetInstance().EndAll();
     m_mainWindow.reset();
     m_wifiMgr.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
@@ -117,6 +121,7 @@ bool CAppConnMgr::InitGUI() {
 void CAppConnMgr::InstallOptionPages() {
     CPropertyPageDialogMain::Install();
     CPropertyPageDialogProfiles::Install();
+    CPropertyPageEventLog::Install();
     CPropertyPageCellHistory::Install();
     CPropertyPageDialogOptions1::Install();
     CPropertyPageDialogOptions2::Install();
