@@ -46,5 +46,8 @@ function(tvx_test target)
     target_compile_definitions(${target} PRIVATE
         TVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    gtest_discover_tests(${target} PROPERTIES LABELS ${target} TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+    # The loopback switch: no test reaches an HTTP host but 127.0.0.1 and ::1.
+    gtest_discover_tests(${target}
+        PROPERTIES LABELS ${target} TIMEOUT 120 ENVIRONMENT "TAVRENOLIX_HTTP_LOOPBACK_ONLY=1"
+        DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -141,6 +141,18 @@ plat::NotificationHandle OwnNotifications::Add(const std::optional<std::wstring>
     return AddLocked(*store, arguments, start);
 }
 
+plat::NotificationHandle OwnNotifications::Replace(const std::wstring& arguments,
+                                                   const plat::SystemTime& start) {
+    const auto store = GetStore();
+    Lock lock;
+    if (!lock.Owned())
+        return 0;
+    for (const Entry& entry : ScanLocked(*store))
+        if (entry.arguments == arguments && !store->Clear(entry.handle))
+            TraceLog(kTraceWarning, L"No se pudo borrar la notificacion %u", entry.handle);
+    return AddLocked(*store, arguments, start);
+}
+
 plat::NotificationHandle OwnNotifications::ReplaceTimer(int clearReceiver, int receiver, int value,
                                                         const plat::SystemTime& start) {
     const auto store = GetStore();

@@ -53,6 +53,9 @@ public:
     // command line). Its handle, 0 on failure.
     static plat::NotificationHandle Add(const std::optional<std::wstring>& arguments,
                                         const plat::SystemTime& start);
+    // Clears every own notification whose arguments are exactly these and registers one at start, as one
+    // change: at most one such notification is pending afterwards.
+    static plat::NotificationHandle Replace(const std::wstring& arguments, const plat::SystemTime& start);
     // Clears the timers of clearReceiver and registers the timer (receiver, value) at start, as one change.
     static plat::NotificationHandle ReplaceTimer(int clearReceiver, int receiver, int value,
                                                  const plat::SystemTime& start);

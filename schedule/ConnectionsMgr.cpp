@@ -74,9 +74,9 @@ void CConnectionsMgr::Initialize() {
     s_instance = this;
     EnumEntries();
     PrintStatus();
-    // The version check (when a connection is up) and the idle notification start here.
     Listen(kIdBand);
     Listen(kIdPhone);
+    UpdateIdleNotification();
 }
 
 void CConnectionsMgr::Listen(int managerId) {
@@ -234,7 +234,10 @@ void CConnectionsMgr::NewEvent() {
     RefreshStatus(true);
     HangUpDisabled();
     PrintStatus();
-    // The idle hang-up and the version check follow here.
+    // A connection that comes up later starts its idle time afresh.
+    if (!HayConexionesActivas())
+        ForgetIdleCheck();
+    UpdateIdleNotification();
 }
 
 std::vector<CConnectionsMgr::EntryInfo> CConnectionsMgr::GetEntries() const {
@@ -478,10 +481,15 @@ void CConnectionsMgr::AddListener(INotify* listener) {
 }
 
 void CConnectionsMgr::RemoveListener(INotify* listener) {
-    std::lock_guard lock(m_refreshListenersLock);
-    const auto found = std::find(m_refreshListeners.begin(), m_refreshListeners.end(), listener);
-    if (found != m_refreshListeners.end())
-        m_refreshListeners.erase(found);
+    {
+        std::lock_guard lock(m_refreshListenersLock);
+        const auto found = std::find(m_refreshListeners.begin(), m_refreshListeners.end(), listener);
+        if (found != m_refreshListeners.end())
+            m_refreshListeners.erase(found);
+    }
+    // Waits for a round of calls in progress on another thread; a listener that removes itself from its
+    // own call holds the lock already.
+    std::lock_guard delivery(m_refreshDeliveryLock);
 }
 
 std::optional<int> CConnectionsMgr::PeriodConnectionsAction() const {

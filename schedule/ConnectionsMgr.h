@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/INotify.h"
 #include "foundation/IStatusListener.h"
 #include "foundation/Mgr.h"
+#include "platform/core/SystemTime.h"
 #include "schedule/RasConnection.h"
 
 class CConnectionsMgr : public CMgr {
@@ -30,6 +33,10 @@ public:
     static constexpr int kTimeLimitConnectAll = 2;
     // Provider key names longer than this are not looked at.
     static constexpr size_t kKeyNameMaxChars = 260;
+    // The arguments of the idle notification, as the program started by it receives them.
+    static constexpr std::wstring_view kIdleNotificationArguments = L"iddle_notification";
+    // The shortest idle time: the page offers no less, and a shorter one would re-arm in a loop.
+    static constexpr int kMinIdleSeconds = 20;
 
     // A copy of one entry's fields, as the page and the main window read them.
     struct EntryInfo {
@@ -81,9 +88,25 @@ public:
 
     void SetPreferredConnection(const std::wstring& name);
     uint64_t GetTotalTraffic() const;
-    // Refresh listeners (not owned), told after each idle check.
+    // Refresh listeners (not owned), told after each idle check. RemoveListener waits for a call in
+    // progress on another thread, so the listener may go as soon as it returns.
     void AddListener(INotify* listener);
     void RemoveListener(INotify* listener);
+
+    // The idle hang-up. At most one idle notification is pending: arming replaces the earlier ones.
+    void SetIddleNotification(int seconds);
+    void RemoveIddleNotifications();
+    // Arms the idle notification when some entry is up and the idle hang-up is on, else removes it.
+    void UpdateIdleNotification();
+    // Forgets the last check and removes the idle notifications (the idle hang-up switched off).
+    void ResetIdleCheck();
+    // The idle check, on the GUI thread, when the idle notification is due.
+    void OnIdleNotification();
+    // For the connections page: year 0 is none (never).
+    plat::SystemTime GetLastIdleCheck() const;
+    plat::SystemTime GetLastIdleHangUp() const;
+    int GetIdleHangUps() const;
+    int GetTrafficChecks() const;
 
     // Initialize joins the band and phone managers' listeners; this leaves them (idempotent), before they go.
     void StopListening();
@@ -119,6 +142,14 @@ private:
     CRasConnection* FindLocked(const std::wstring& name);
     CRasConnection* PreferredLocked();
     bool AnyConnectedLocked() const;
+    // "seconds_idle", never below the shortest idle time.
+    static int IdleSeconds();
+    // Reads every entry's traffic and makes the readings the new baselines; true when an entry moved more
+    // than the threshold since its baseline.
+    bool ReadIdleTraffic();
+    void ForgetIdleCheck();
+    void HangUpIdle(const plat::SystemTime& now);
+    void TellRefreshListeners();
 
     PhoneListener m_phoneListener{*this};
     mutable std::mutex m_entriesLock;
@@ -129,4 +160,15 @@ private:
     std::vector<CMgr*> m_listenedTo; // guarded by m_listenedLock
     std::mutex m_refreshListenersLock;
     std::vector<INotify*> m_refreshListeners; // guarded by m_refreshListenersLock
+    // Held while the refresh listeners are told; recursive so that a listener may remove itself.
+    std::recursive_mutex m_refreshDeliveryLock;
+
+    mutable std::mutex m_idleLock;
+    std::optional<plat::SystemTime> m_lastIdleCheck; // guarded by m_idleLock; none: no check yet
+    plat::SystemTime m_lastIdleHangUp{};             // guarded by m_idleLock
+    int m_idleHangUps = 0;                           // guarded by m_idleLock
+    int m_trafficChecks = 0;                         // guarded by m_idleLock
+    // Each entry's reading at the last idle check, by name; an entry absent has no reading yet, and 0
+    // bytes is a reading like any other. Guarded by m_entriesLock.
+    std::map<std::wstring, uint32_t> m_idleBaselines;
 };
