@@ -8,6 +8,7 @@
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
 #include "pages/PropertyPageCellHistory.h"
+#include "pages/PropertyPageConnections.h"
 #include "pages/PropertyPageDialogMain.h"
 #include "pages/PropertyPageDialogOptions1.h"
 #include "pages/PropertyPageDialogOptions2.h"
@@ -121,6 +122,7 @@ bool CAppConnMgr::InitGUI() {
 void CAppConnMgr::InstallOptionPages() {
     CPropertyPageDialogMain::Install();
     CPropertyPageDialogProfiles::Install();
+    CPropertyPageConnections::Install();
     CPropertyPageEventLog::Install();
     CPropertyPageCellHistory::Install();
     CPropertyPageDialogOptions1::Install();

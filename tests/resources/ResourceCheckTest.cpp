@@ -95,6 +95,11 @@ std::vector<ControlRow> mainPageControls(int placesGroup) {
             {1057, L"BUTTON"}};
 }
 const std::vector<ControlRow> kCellHistoryControls = {{1138, L"SysListView32"}};
+const std::vector<ControlRow> kConnectionsControls = {
+    {1023, L"SysListView32"}, {1091, L"STATIC"},          {1024, L"COMBOBOX"}, {1009, L"BUTTON"},
+    {1032, L"EDIT"},          {1033, L"msctls_updown32"}, {1115, L"STATIC"},   {1034, L"STATIC"},
+    {1035, L"STATIC"},        {1036, L"STATIC"},          {1037, L"STATIC"},   {1038, L"STATIC"},
+};
 const std::vector<ControlRow> kEventLogControls = {{1126, L"STATIC"}, {1128, L"SysListView32"}};
 const std::vector<ControlRow> kEventDetailControls = {
     {1137, L"EDIT"}, {1127, L"EDIT"}, {1139, L"EDIT"}, {1002, L"EDIT"}};
@@ -133,6 +138,9 @@ const std::vector<DialogRow> kDialogs = {
     {"cell history page", "portrait", 192, 156, 177, kCellHistoryControls},
     {"cell history page", "landscape", 193, 210, 129, kCellHistoryControls},
     {"cell history page", "square", 194, 156, 129, kCellHistoryControls},
+    {"connections page", "portrait", 130, 156, 177, kConnectionsControls},
+    {"connections page", "landscape", 131, 210, 129, kConnectionsControls},
+    {"connections page", "square", 138, 156, 129, kConnectionsControls},
     {"event log page", "portrait", 180, 156, 177, kEventLogControls},
     {"event log page", "landscape", 181, 210, 129, kEventLogControls},
     {"event log page", "square", 182, 156, 129, kEventLogControls},
@@ -200,6 +208,7 @@ const std::vector<BarRow> kBars = {
     {"main page", 167, {{101, L"Cancel", 0}, {40006, L"Menu", 167}}},
     {"cell history page", 1143, {{2, L"Cancel", 0}, {40006, L"Menu", 1143}}},
     {"options pages", 134, {{101, L"Cancel", 0}, {40006, L"Menu", 134}}},
+    {"connections page", 132, {{101, L"Cancel", 0}, {40006, L"Menu", 132}}},
     {"event log page", 1133, {{2, L"Cancel", 0}, {40006, L"Menu", 1133}}},
 };
 
@@ -234,6 +243,7 @@ const std::vector<MenuRow> kMenus = {
     {"cell history page", 1143, {40255, 40256, 40241, 40252}},
     {"cell history hold", 183, {40255, 40256}},
     {"options pages", 134, {40043, 40241}},
+    {"connections page", 132, {40040, 40241}},
     {"event log page", 1133, {40002, 40241, 40252, 40250}},
 };
 
