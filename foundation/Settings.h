@@ -41,6 +41,8 @@ inline constexpr std::wstring_view kCurrentVersion = L"current_version";
 inline constexpr std::wstring_view kLanguage = L"language";
 inline constexpr std::wstring_view kResolution = L"resolution";
 inline constexpr std::wstring_view kTheme = L"theme";
+// The base address of the update server ("http://host:port"); empty: no version check at all.
+inline constexpr std::wstring_view kUpdateServer = L"update_server";
 
 // Raw bytes (REG_BINARY): the protected SIM codes.
 inline constexpr std::wstring_view kPin = L"pin";
@@ -84,6 +86,7 @@ inline constexpr std::array kAll = {
     Entry{kSecondsIdle, Kind::Number},
     Entry{kTheme, Kind::Text},
     Entry{kTrayIcon, Kind::Number},
+    Entry{kUpdateServer, Kind::Text},
 };
 
 } // namespace Settings

@@ -57,6 +57,8 @@ CConnectionsMgr::CConnectionsMgr() : CMgr(kIdConnections) {
 }
 
 CConnectionsMgr::~CConnectionsMgr() {
+    // A slow or dead update server holds nothing: the transfer is cancelled and its thread joined.
+    StopVersionChecks();
     // Commands use the entries: the worker ends before they go.
     Stop();
     StopListening();
@@ -76,6 +78,8 @@ void CConnectionsMgr::Initialize() {
     PrintStatus();
     Listen(kIdBand);
     Listen(kIdPhone);
+    if (HayConexionesActivas())
+        StartVersionCheck();
     UpdateIdleNotification();
 }
 
@@ -237,6 +241,8 @@ void CConnectionsMgr::NewEvent() {
     // A connection that comes up later starts its idle time afresh.
     if (!HayConexionesActivas())
         ForgetIdleCheck();
+    else if (!IsVersionFetched())
+        StartVersionCheck();
     UpdateIdleNotification();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,12 @@
 #include "foundation/IStatusListener.h"
 #include "foundation/Mgr.h"
 #include "platform/core/SystemTime.h"
+#include "platform/core/Thread.h"
 #include "schedule/RasConnection.h"
+
+// Maps the update server's address to its destination network and connects to it, waiting up to 10 s.
+// False without an update server, when the mapping fails or the connection does not come up.
+bool EstablishInternetConnection();
 
 class CConnectionsMgr : public CMgr {
 public:
@@ -37,6 +43,26 @@ public:
     static constexpr std::wstring_view kIdleNotificationArguments = L"iddle_notification";
     // The shortest idle time: the page offers no less, and a shorter one would re-arm in a loop.
     static constexpr int kMinIdleSeconds = 20;
+    // The version check: the server's path, the most of the reply read, the most of it parsed, and the
+    // wait before the server's message is shown.
+    static constexpr std::wstring_view kVersionPath = L"/Tavrenolix/tavrenolix";
+    static constexpr size_t kVersionReplyMaxBytes = 1000;
+    static constexpr size_t kVersionFieldsMaxChars = 259;
+    static constexpr uint32_t kVersionMessageDelayMs = 2000;
+    static constexpr uint32_t kVersionConnectTimeoutMs = 5000;
+    static constexpr uint32_t kVersionRequestTimeoutMs = 15000;
+
+    // What the version check reaches above the schedule; the application installs them.
+    struct VersionHooks {
+        // Runs work on the GUI thread later (posted, never waited for). Without it a message is traced.
+        std::function<void(std::function<void()> work)> runOnGuiThread;
+        // Repaints the main window, which then shows that a newer version exists.
+        std::function<void()> repaintMainWindow;
+        // The phone manager's device model and platform generation. Default: the registered phone
+        // manager's ("" and 0 without one).
+        std::function<std::wstring()> deviceModel;
+        std::function<int()> platformGeneration;
+    };
 
     // A copy of one entry's fields, as the page and the main window read them.
     struct EntryInfo {
@@ -52,7 +78,8 @@ public:
     };
 
     CConnectionsMgr();
-    // Stops the worker first, then leaves the managers it listens to and frees the entries.
+    // Cancels and joins the version check and the pending message first, then stops the worker, leaves the
+    // managers it listens to and frees the entries.
     ~CConnectionsMgr() override;
 
     static CConnectionsMgr* GetInstance();
@@ -102,6 +129,28 @@ public:
     void ResetIdleCheck();
     // The idle check, on the GUI thread, when the idle notification is due.
     void OnIdleNotification();
+    // Asks the update server ("update_server"; empty: asks nothing, returns 0) for the latest version.
+    // Each output that is not null gets its field. 1 when the reply gave a version; a failed attempt is
+    // made once more unless retry is set. Runs on the caller's thread, bounded by the time-outs and ended
+    // early by the calling thread's cancel token.
+    int CheckVersion(std::wstring* version, std::wstring* message, std::wstring* address, bool retry = false);
+    // The fetched version equals "current_version" (false before a version was fetched, unless that is
+    // empty too).
+    bool IsLatestVersion() const;
+    bool IsVersionFetched() const;
+    // Copies of the last fetched fields (empty until fetched); the address is an http or https one.
+    std::wstring GetLatestVersion() const;
+    std::wstring GetServerMessage() const;
+    std::wstring GetUpdateAddress() const;
+    // A check on the manager's own thread, unless one runs already.
+    void StartVersionCheck();
+    // Tests: the background check runs; the server's message waits to be shown.
+    bool IsVersionCheckRunning() const;
+    bool IsMessagePending() const;
+    void SetVersionHooks(VersionHooks hooks);
+    // Cancels and joins the background check and a waiting message; no check starts afterwards.
+    void StopVersionChecks();
+
     // For the connections page: year 0 is none (never).
     plat::SystemTime GetLastIdleCheck() const;
     plat::SystemTime GetLastIdleHangUp() const;
@@ -150,6 +199,15 @@ private:
     void ForgetIdleCheck();
     void HangUpIdle(const plat::SystemTime& now);
     void TellRefreshListeners();
+    // The request address with its query, every value percent-encoded; empty without an update server.
+    std::wstring VersionCheckUrl() const;
+    // One request; the body when the server answered 200.
+    std::optional<std::string> FetchVersionReply(const std::wstring& url) const;
+    int StoreVersionReply(const std::string& body, std::wstring* version, std::wstring* message,
+                          std::wstring* address);
+    // Shows the server's message on the GUI thread after the delay, with the exclamation beep.
+    void ScheduleMessage(const std::wstring& message);
+    VersionHooks CurrentVersionHooks() const;
 
     PhoneListener m_phoneListener{*this};
     mutable std::mutex m_entriesLock;
@@ -171,4 +229,16 @@ private:
     // Each entry's reading at the last idle check, by name; an entry absent has no reading yet, and 0
     // bytes is a reading like any other. Guarded by m_entriesLock.
     std::map<std::wstring, uint32_t> m_idleBaselines;
+
+    mutable std::mutex m_versionLock;
+    bool m_versionFetched = false; // guarded by m_versionLock
+    std::wstring m_latestVersion;  // guarded by m_versionLock
+    std::wstring m_serverMessage;  // guarded by m_versionLock
+    std::wstring m_updateAddress;  // guarded by m_versionLock
+    VersionHooks m_versionHooks;   // guarded by m_versionLock
+    // The background check and the message's wait, each at most one at a time.
+    mutable std::mutex m_threadsLock;
+    std::unique_ptr<plat::Thread> m_checkThread;   // guarded by m_threadsLock
+    std::unique_ptr<plat::Thread> m_messageThread; // guarded by m_threadsLock
+    bool m_stopping = false;                       // guarded by m_threadsLock
 };

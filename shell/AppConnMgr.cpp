@@ -14,6 +14,7 @@
 #include "pages/PropertyPageDialogOptions2.h"
 #include "pages/PropertyPageDialogProfiles.h"
 #include "pages/PropertyPageEventLog.h"
+#include "platform/ui/Windowing.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
 
@@ -50,6 +51,8 @@ CAppConnMgr::~CAppConnMgr() {
     m_backlightMgr.CancelWaits();
     m_backlightMgr.Stop();
     m_callForwardMgr.CancelWaits();
+    // No version check or its message may reach the window once it goes.
+    m_connectionsMgr.StopVersionChecks();
     // The window clears the application's pointer to it before it is destroyed.
     // The options page's way to the tray icon goes with the window.
     CPropertyPageDialogOptions1::SetTrayIconHook(nullptr);
@@ -91,6 +94,7 @@ bool CAppConnMgr::InitGUI() {
     m_beamMgr.Initialize();
     m_mainWindow = std::make_unique<CWindowMain>(true);
     InstallOptionPages();
+    InstallVersionHooks();
     const bool created = m_mainWindow->Create(GetHInstance(), GetCommandLine(), GetShowCommand());
     {
         // The backlight applet's taps depend on the main window's resolution.
@@ -117,6 +121,19 @@ bool CAppConnMgr::InitGUI() {
     if (created)
         SetStartupComplete();
     return created;
+}
+
+void CAppConnMgr::InstallVersionHooks() {
+    // The server's message is shown from the window's work queue; a newer version repaints the window.
+    CConnectionsMgr::VersionHooks hooks;
+    hooks.runOnGuiThread = [window = m_mainWindow.get()](std::function<void()> work) {
+        window->RunOnGuiThread(std::move(work));
+    };
+    hooks.repaintMainWindow = [window = m_mainWindow.get()] {
+        if (const plat::ui::HWND hwnd = window->GetHandle(); plat::ui::IsWindow(hwnd))
+            plat::ui::InvalidateRect(hwnd, nullptr, false);
+    };
+    m_connectionsMgr.SetVersionHooks(std::move(hooks));
 }
 
 void CAppConnMgr::InstallOptionPages() {

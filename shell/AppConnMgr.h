@@ -50,6 +50,7 @@ public:
 
 private:
     // The cell-history and options pages in their sheet slots, with their hook into the main window.
+    void InstallVersionHooks();
     void InstallOptionPages();
     // Listens to the managers and takes receivers 7 and 8; after the other timer receivers.
     void StartScheduleEngine();

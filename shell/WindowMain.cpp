@@ -761,6 +761,8 @@ plat::SystemTime CWindowMain::GetFirstNotificationTime() const {
 }
 
 LRESULT CWindowMain::OnIdleNotification() {
+    if (CConnectionsMgr* connections = CConnectionsMgr::GetInstance())
+        connections->OnIdleNotification();
     return 0;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/core/Format.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/gdi/Gdi.h"
+#include "schedule/ConnectionsMgr.h"
 #include "schedule/RilMgr.h"
 #include "schedule/ScheduleEngine.h"
 #include "skin/ImageCache.h"
@@ -115,10 +116,10 @@ int LevelPercent(bool battery) {
     return std::clamp(percent, 0, CRilMgr::kMaxPercent);
 }
 
-// The version check belongs to the connections manager, which this build does not have: without its
-// reply no newer version is known.
+// A reply of the update server named a version other than the installed one.
 bool NewVersionKnown() {
-    return false;
+    const CConnectionsMgr* connections = CConnectionsMgr::GetInstance();
+    return connections != nullptr && connections->IsVersionFetched() && !connections->IsLatestVersion();
 }
 
 // The percentage text's rectangle when the skin gives one.

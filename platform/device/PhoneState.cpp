@@ -77,6 +77,7 @@ const std::vector<PhoneField>& PhoneFields() {
         {"program_start_error", &PhoneState::programStartError},
         {"conn.latency_ms", &PhoneState::connLatencyMs},
         {"fault.conn_connect", &PhoneState::failConnConnect},
+        {"fault.conn_map", &PhoneState::failConnMap},
     };
     return fields;
 }

@@ -110,6 +110,8 @@ struct PhoneState {
     // Data connections: how long a connect request takes to be answered, and connects being refused.
     int connLatencyMs = 500;
     int failConnConnect = 0;
+    // Mapping an address to its destination network fails.
+    int failConnMap = 0;
 
     bool operator==(const PhoneState&) const = default;
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/CancelToken.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Waiter.h"
 #include "platform/device/SimulatedPhone.h"
@@ -201,6 +202,12 @@ public:
             return;
         DbStatement update = db->Prepare("UPDATE ras_entries SET connected = 0 WHERE connected = 1");
         update.Run();
+    }
+
+    // Blocks (real time) until the next answer or for at most slice.
+    void WaitForAnswer(std::chrono::milliseconds slice) {
+        std::unique_lock lock(m_lock);
+        m_answered.wait_for(lock, slice);
     }
 
     bool WaitAnswered(uint32_t timeoutMs) {
@@ -441,6 +448,62 @@ uint32_t ConnMgrEstablishConnection(const ConnMgrConnectionInfo& info, ConnReque
     request = ConnectionService::Get().Queue(info.destinationNetwork,
                                              static_cast<uint32_t>(std::max(0, state.connLatencyMs)));
     return 0;
+}
+
+uint32_t ConnMgrEstablishConnectionSync(const ConnMgrConnectionInfo& info, ConnRequest& request,
+                                        uint32_t timeoutMs) {
+    if (const uint32_t error = ConnMgrEstablishConnection(info, request); error != 0)
+        return error;
+    // The clock may be a test's: the deadline is on it, the wait in short real slices.
+    constexpr std::chrono::milliseconds kSlice{20};
+    const uint64_t deadline = Clock::Get().DeadlineAfter(timeoutMs);
+    const std::shared_ptr<CancelToken> cancel = CancelToken::Current();
+    for (;;) {
+        if (const auto entries = ReadCurrent())
+            for (const RasEntryState& entry : *entries)
+                if (entry.connected && EqualsIgnoringAsciiCase(entry.network, info.destinationNetwork))
+                    return 0;
+        if (Clock::Get().MonotonicMs() >= deadline || (cancel && cancel->IsCancelled()))
+            return kConnErrorTimedOut;
+        ConnectionService::Get().WaitForAnswer(kSlice);
+    }
+}
+
+namespace {
+
+// The names of the provider keys at any depth below path.
+void CollectProviderNames(const std::wstring& path, std::vector<std::wstring>& names) {
+    RegKey key;
+    if (RegOpenKeyEx(RegRoot::HKLM, path, key) != 0)
+        return;
+    std::vector<std::wstring> children;
+    std::wstring name;
+    for (uint32_t index = 0; RegEnumKeyEx(key, index, name) == 0; ++index)
+        children.push_back(name);
+    RegCloseKey(key);
+    for (const std::wstring& child : children) {
+        names.push_back(child);
+        CollectProviderNames(path + L"\\" + child, names);
+    }
+}
+
+} // namespace
+
+uint32_t ConnMgrMapURL(std::wstring_view, std::wstring& network) {
+    network.clear();
+    if (SimulatedPhone::Get().State().failConnMap != 0)
+        return kConnErrorRefused;
+    std::vector<std::wstring> providers;
+    CollectProviderNames(kConnMgrProvidersKey, providers);
+    const auto entries = ReadCurrent();
+    if (!entries)
+        return kConnErrorRefused;
+    for (const RasEntryState& entry : *entries)
+        if (std::find(providers.begin(), providers.end(), entry.name) != providers.end()) {
+            network = entry.network;
+            return 0;
+        }
+    return kConnErrorRefused;
 }
 
 uint32_t ConnMgrReleaseConnection(ConnRequest request) {

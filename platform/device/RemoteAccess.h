@@ -32,6 +32,7 @@ constexpr uint32_t kRasErrorCannotRead = 617;
 constexpr uint32_t kRasErrorInvalidHandle = 6;
 // Errors of the connection manager.
 constexpr uint32_t kConnErrorRefused = 0x80004005;
+constexpr uint32_t kConnErrorTimedOut = 0x800705B4;
 // A request's priority: the user waits for it.
 constexpr uint32_t kConnPriorityUserInteractive = 0x8000;
 
@@ -70,6 +71,13 @@ uint32_t RasHangUp(RasHandle handle);
 // Asks for a connection to a destination network; the first phonebook entry of that network comes up
 // after "conn.latency_ms", when the radio is on and registered then. "fault.conn_connect" refuses.
 uint32_t ConnMgrEstablishConnection(const ConnMgrConnectionInfo& info, ConnRequest& request);
+// Connects and waits for the connection: 0 once the network's entry is up, kConnErrorTimedOut when it is
+// not up within timeoutMs (on the platform clock) or the calling thread is cancelled meanwhile.
+uint32_t ConnMgrEstablishConnectionSync(const ConnMgrConnectionInfo& info, ConnRequest& request,
+                                        uint32_t timeoutMs);
+// The destination network that serves an address: the first managed entry's (a phonebook entry with a
+// provider key). kConnErrorRefused when there is none, or "fault.conn_map" is set.
+uint32_t ConnMgrMapURL(std::wstring_view url, std::wstring& network);
 // Forgets a request; one still unanswered is dropped. The connection it made stays up.
 uint32_t ConnMgrReleaseConnection(ConnRequest request);
 

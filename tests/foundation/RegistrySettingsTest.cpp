@@ -158,7 +158,7 @@ TEST(RegistrySettingsTest, TableNamesEverySettingOnce) {
             EXPECT_NE(Settings::kAll[i].name, Settings::kAll[j].name);
         }
     }
-    EXPECT_EQ(Settings::kAll.size(), 28u);
+    EXPECT_EQ(Settings::kAll.size(), 29u);
 }
 
 } // namespace

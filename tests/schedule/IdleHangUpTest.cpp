@@ -101,9 +101,9 @@ struct IdleCase {
     int listenerCalls;
 };
 
-class IdleCheckTest : public IdleHangUpTest, public ::testing::WithParamInterface<IdleCase> {};
+class IdleHangUpCheckTest : public IdleHangUpTest, public ::testing::WithParamInterface<IdleCase> {};
 
-TEST_P(IdleCheckTest, ChecksTrafficAndHangsUpWhenIdle) {
+TEST_P(IdleHangUpCheckTest, ChecksTrafficAndHangsUpWhenIdle) {
     const IdleCase& c = GetParam();
     SetSetting(Settings::kActivateIdle, c.activateIdle);
     SetSetting(Settings::kSecondsIdle, c.secondsIdle);
@@ -136,7 +136,7 @@ TEST_P(IdleCheckTest, ChecksTrafficAndHangsUpWhenIdle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Checks, IdleCheckTest,
+    Checks, IdleHangUpCheckTest,
     ::testing::Values(
         IdleCase{"FirstCheckTakesTheBaseline", true, 1, 60, std::nullopt, 0, false, 60, 1, 0, true, 1},
         IdleCase{"DueWithTraffic", true, 1, 60, 60, 5000, false, 120, 2, 0, true, 2},

@@ -1,5 +1,6 @@
 // The connections manager in the started application: the connection service's notice reaches it on the
-// GUI thread, the button follows it, and a "disable for a while" request arms the limit that connects again.
+// GUI thread, the button follows it, a "disable for a while" request arms the limit that connects again, the
+// idle message reaches the idle check, and a newer version from the update server draws the notice.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,13 +10,17 @@
 #include "ShellEnvironment.h"
 #include "foundation/AppHooks.h"
 #include "foundation/OwnNotifications.h"
+#include "foundation/RegistrySettings.h"
+#include "foundation/Settings.h"
 #include "platform/device/RemoteAccess.h"
 #include "platform/device/SimulatedPhone.h"
+#include "platform/http/loopback/LoopbackHttpServer.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
 #include "shell/AppConnMgr.h"
 #include "shell/AppMessages.h"
+#include "tests/support/HttpHostGuard.h"
 #include "windows/ButtonOwnDrawImage.h"
 
 namespace {
@@ -67,6 +72,9 @@ protected:
         ASSERT_EQ(plat::SetRasConnected(plat::kFreshEntryName, false), plat::RasEdit::Done);
     }
     void TearDown() override {
+        EXPECT_EQ(m_guard.Refused(), std::vector<std::string>{});
+        CRegistrySettings::GetInstance()->SetString(Settings::kUpdateServer, L"");
+        CRegistrySettings::GetInstance()->SetDWORD(Settings::kActivateIdle, 0);
         plat::SetRasConnected(plat::kFreshEntryName, false);
         const std::wstring path = std::wstring(plat::kConnMgrProvidersKey) + L"\\" +
                                   plat::kFreshProviderNetworkKey + L"\\" + plat::kFreshEntryName;
@@ -74,7 +82,19 @@ protected:
         OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; });
         TestDriver::Reset();
     }
+
+    tvx_test::HttpHostGuard m_guard;
 };
+
+// Pixels of the notice's red in the band right under the place text.
+int NoticePixels(CWindowMain& window) {
+    const plat::ui::RECT place = window.GetPlaceTextRect();
+    int red = 0;
+    for (int y = place.bottom + 1; y <= place.bottom + place.height(); ++y)
+        for (int x = place.left; x < place.right; ++x)
+            red += TestDriver::ClientPixel(window.GetHandle(), x, y) == plat::ui::RGB(255, 0, 0) ? 1 : 0;
+    return red;
+}
 
 TEST_F(ConnectionsAppTest, TheNoticeReachesTheManagerAndADisableForAWhileConnectsAgain) {
     CAppConnMgr app;
@@ -100,5 +120,68 @@ TEST_F(ConnectionsAppTest, TheNoticeReachesTheManagerAndADisableForAWhileConnect
     EXPECT_TRUE(WaitFor([&] { return GprsUp() && button->GetStatus() == CConnectionsMgr::kStatusOn; }));
     EXPECT_EQ(connections.GetEntries().size(), 1u);
 }
+
+using IdleHangUpAppTest = ConnectionsAppTest;
+
+TEST_F(IdleHangUpAppTest, TheIdleMessageRunsTheIdleCheck) {
+    CRegistrySettings::GetInstance()->SetDWORD(Settings::kActivateIdle, 1);
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    CConnectionsMgr& connections = app.GetConnectionsMgr();
+    ASSERT_EQ(plat::SetRasConnected(plat::kFreshEntryName, true), plat::RasEdit::Done);
+    ASSERT_TRUE(WaitFor([&] { return connections.HayConexionesActivas(); }));
+    ASSERT_TRUE(AppHooks::PostToMainWindow(kMsgIdleNotification, 0, 0));
+    EXPECT_TRUE(WaitFor([&] { return connections.GetTrafficChecks() == 1; }));
+    EXPECT_TRUE(HasTimer(std::wstring(CConnectionsMgr::kIdleNotificationArguments)));
+}
+
+struct NoticeCase {
+    const char* name;
+    std::string version;
+    bool notice;
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class VersionCheckAppTest : public ConnectionsAppTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(VersionCheckAppTest, AVersionCheckDrawsTheNoticeOnlyForAnotherVersion) {
+    plat::LoopbackHttpServer server;
+    // A message of two characters is kept, not shown: no box waits for the test.
+    ASSERT_TRUE(server.Start([](const plat::LoopbackHttpServer::Request&) {
+        plat::LoopbackHttpServer::Reply reply;
+        reply.body = GetParam().version + "|ok|x|\r\n";
+        return reply;
+    }));
+    CRegistrySettings::GetInstance()->SetString(Settings::kUpdateServer, server.Url());
+    CRegistrySettings::GetInstance()->SetString(Settings::kCurrentVersion, L"1.0.0");
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    CWindowMain& window = *app.GetMainWindow();
+    plat::ui::ShowWindow(window.GetHandle(), plat::ui::SW_SHOW);
+    // The device buttons flow right under the place text and cover the notice's band: the window's own
+    // painting shows with them hidden.
+    for (CButtonOwnDrawImage* button : window.GetButtons())
+        plat::ui::ShowWindow(button->GetHWND(), plat::ui::SW_HIDE);
+    TestDriver::RunUntilIdle();
+    ASSERT_GT(window.GetPlaceTextRect().height(), 0);
+    EXPECT_EQ(NoticePixels(window), 0);
+    ASSERT_EQ(plat::SetRasConnected(plat::kFreshEntryName, true), plat::RasEdit::Done);
+    ASSERT_TRUE(WaitFor([&] { return app.GetConnectionsMgr().IsVersionFetched(); }));
+    if (GetParam().notice) {
+        EXPECT_TRUE(WaitFor([&] { return NoticePixels(window) > 0; }));
+    } else {
+        TestDriver::RunUntilIdle();
+        EXPECT_EQ(NoticePixels(window), 0);
+    }
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, VersionCheckAppTest,
+                         ::testing::Values(NoticeCase{"Newer", "9.9", true},
+                                           NoticeCase{"Installed", "1.0.0", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

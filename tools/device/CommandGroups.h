@@ -23,5 +23,6 @@ void AddFilesCommand(DeviceTool& tool);
 void AddWirelessCommands(DeviceTool& tool);
 void AddSoundsCommand(DeviceTool& tool);
 void AddConnectionsCommands(DeviceTool& tool);
+void AddUpdateServerCommand(DeviceTool& tool);
 
 } // namespace tvx::device

@@ -43,6 +43,7 @@ DeviceTool DeviceTool::WithAllCommands() {
     AddWirelessCommands(tool);
     AddSoundsCommand(tool);
     AddConnectionsCommands(tool);
+    AddUpdateServerCommand(tool);
     AddResetCommand(tool);
     return tool;
 }

@@ -2,6 +2,7 @@
 #include "platform/http/loopback/LoopbackHttpServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
@@ -99,6 +100,11 @@ bool LoopbackHttpServer::Start(Handler handler, uint16_t port, std::string* erro
     }
     state.handler = std::move(handler);
     state.server.set_keep_alive_max_count(1);
+    // The library's default also shares the port (SO_REUSEPORT): a port in use must be refused instead.
+    state.server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     state.server.Get(".*",
                      [&state](const httplib::Request& in, httplib::Response& out) { state.Serve(in, out); });
     errno = 0;

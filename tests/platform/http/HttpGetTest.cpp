@@ -222,9 +222,9 @@ void PrintTo(const StreamCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class HttpStreamFailureTest : public HttpGetTest, public ::testing::WithParamInterface<StreamCase> {};
+class HttpGetStreamFailureTest : public HttpGetTest, public ::testing::WithParamInterface<StreamCase> {};
 
-TEST_P(HttpStreamFailureTest, EndsWithTheError) {
+TEST_P(HttpGetStreamFailureTest, EndsWithTheError) {
     const StreamCase& c = GetParam();
     Serve([&](const LoopbackHttpServer::Request&) { return c.reply; });
     plat::HttpOptions options;
@@ -256,7 +256,7 @@ Reply Lying(uint64_t announced, size_t sent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Failures, HttpStreamFailureTest,
+    Failures, HttpGetStreamFailureTest,
     ::testing::Values(StreamCase{"AnnouncedAboveTheCap", Lying(5000, 5000), 4000, HttpError::TooLarge, {}},
                       StreamCase{"ReceivedAboveTheCap", Chunked(5000), 4999, HttpError::TooLarge, {}},
                       StreamCase{"BodyCutShort", Lying(5000, 2000), 10000, HttpError::None,
