@@ -158,7 +158,7 @@ std::intptr_t CPropertyPage::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LP
         return 0;
     }
     default:
-        return 0;
+        return OnMessage(hwnd, message, wParam, lParam);
     }
 }
 
@@ -166,6 +166,10 @@ std::intptr_t CPropertyPage::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LP
 
 int CPropertyPage::OnInitDialog(HWND, UINT, WPARAM, LPARAM) {
     return 1;
+}
+
+int CPropertyPage::OnMessage(HWND, UINT, WPARAM, LPARAM) {
+    return 0;
 }
 
 int CPropertyPage::HandleInitDialog(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

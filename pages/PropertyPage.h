@@ -95,6 +95,10 @@ protected:
     virtual int OnKillActive(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
                              plat::ui::LPARAM lParam);
 
+    // Every message without a handler of its own (a page's private messages).
+    virtual int OnMessage(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
+                          plat::ui::LPARAM lParam);
+
     // The page pattern's left soft key: IDOK to the sheet (the page's parent), which closes it after
     // the page on show has stored its settings.
     void CloseSheet() const;

@@ -3,15 +3,18 @@
 #include "shell/AppConnMgr.h"
 
 #include "data/DbVolumeFile.h"
+#include "dialogs/EventDetailThreads.h"
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
 #include "managers/PhoneMgrHooks.h"
 #include "pages/PropertyPageCellHistory.h"
+#include "pages/PropertyPageConnections.h"
 #include "pages/PropertyPageDialogMain.h"
 #include "pages/PropertyPageDialogOptions1.h"
 #include "pages/PropertyPageDialogOptions2.h"
 #include "pages/PropertyPageDialogProfiles.h"
+#include "pages/PropertyPageEventLog.h"
 #include "platform/ui/Windowing.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
@@ -54,6 +57,8 @@ CAppConnMgr::~CAppConnMgr() {
     // The window clears the application's pointer to it before it is destroyed.
     // The options page's way to the tray icon goes with the window.
     CPropertyPageDialogOptions1::SetTrayIconHook(nullptr);
+    // Event details may still be open on their own threads, outliving the sheet that opened them.
+    CEventDetailThreads::GetInstance().EndAll();
     m_mainWindow.reset();
     m_wifiMgr.reset();
     // The event log's worker stops here: nothing it tells may reach a listener that is about to go.
@@ -136,6 +141,8 @@ void CAppConnMgr::InstallVersionHooks() {
 void CAppConnMgr::InstallOptionPages() {
     CPropertyPageDialogMain::Install();
     CPropertyPageDialogProfiles::Install();
+    CPropertyPageConnections::Install();
+    CPropertyPageEventLog::Install();
     CPropertyPageCellHistory::Install();
     CPropertyPageDialogOptions1::Install();
     CPropertyPageDialogOptions2::Install();

@@ -100,6 +100,18 @@ const std::vector<ControlRow> kAboutControls = {
 };
 const std::vector<ControlRow> kTextViewerControls = {{1130, L"EDIT"}};
 const std::vector<ControlRow> kCellHistoryControls = {{1138, L"SysListView32"}};
+const std::vector<ControlRow> kConnectionsControls = {
+    {1023, L"SysListView32"}, {1091, L"STATIC"},          {1024, L"COMBOBOX"}, {1009, L"BUTTON"},
+    {1032, L"EDIT"},          {1033, L"msctls_updown32"}, {1115, L"STATIC"},   {1034, L"STATIC"},
+    {1035, L"STATIC"},        {1036, L"STATIC"},          {1037, L"STATIC"},   {1038, L"STATIC"},
+};
+const std::vector<ControlRow> kEventLogControls = {{1126, L"STATIC"}, {1128, L"SysListView32"}};
+const std::vector<ControlRow> kEventDetailControls = {
+    {1137, L"EDIT"}, {1127, L"EDIT"}, {1139, L"EDIT"}, {1002, L"EDIT"}};
+const std::vector<ControlRow> kEventLogOptionsControls = {
+    {1134, L"STATIC"}, {1131, L"EDIT"}, {1132, L"msctls_updown32"}, {1135, L"BUTTON"},
+    {1136, L"STATIC"}, {1133, L"EDIT"}, {1137, L"msctls_updown32"},
+};
 // The SIM labels have no id: the program never changes them.
 const std::vector<ControlRow> kOptions1Controls = {
     {-1, L"STATIC"},
@@ -131,6 +143,18 @@ const std::vector<DialogRow> kDialogs = {
     {"cell history page", "portrait", 192, 156, 177, kCellHistoryControls},
     {"cell history page", "landscape", 193, 210, 129, kCellHistoryControls},
     {"cell history page", "square", 194, 156, 129, kCellHistoryControls},
+    {"connections page", "portrait", 130, 156, 177, kConnectionsControls},
+    {"connections page", "landscape", 131, 210, 129, kConnectionsControls},
+    {"connections page", "square", 138, 156, 129, kConnectionsControls},
+    {"event log page", "portrait", 180, 156, 177, kEventLogControls},
+    {"event log page", "landscape", 181, 210, 129, kEventLogControls},
+    {"event log page", "square", 182, 156, 129, kEventLogControls},
+    {"event detail dialog", "portrait", 189, 156, 177, kEventDetailControls},
+    {"event detail dialog", "landscape", 190, 210, 129, kEventDetailControls},
+    {"event detail dialog", "square", 191, 156, 129, kEventDetailControls},
+    {"event log options dialog", "portrait", 186, 156, 177, kEventLogOptionsControls},
+    {"event log options dialog", "landscape", 188, 210, 129, kEventLogOptionsControls},
+    {"event log options dialog", "square", 187, 156, 129, kEventLogOptionsControls},
     {"options 1 page", "portrait", 102, 156, 177, kOptions1Controls},
     {"options 1 page", "landscape", 101, 210, 129, kOptions1Controls},
     {"options 1 page", "square", 142, 156, 129, kOptions1Controls},
@@ -197,6 +221,8 @@ const std::vector<BarRow> kBars = {
     {"options pages", 134, {{101, L"Cancel", 0}, {40006, L"Menu", 134}}},
     {"about dialog", 142, {{101, L"OK", 0}, {40006, L"Menu", 142}}},
     {"text viewer", 124, {{2, L"Cancel", 0}, {40009, L"Menu", 0}}},
+    {"connections page", 132, {{101, L"Cancel", 0}, {40006, L"Menu", 132}}},
+    {"event log page", 1133, {{2, L"Cancel", 0}, {40006, L"Menu", 1133}}},
 };
 
 // The places page's menu: its places and schedule items, every action on entering (40158-40189) and
@@ -231,6 +257,8 @@ const std::vector<MenuRow> kMenus = {
     {"cell history hold", 183, {40255, 40256}},
     {"options pages", 134, {40043, 40241}},
     {"about dialog", 142, {40045, 40239}},
+    {"connections page", 132, {40040, 40241}},
+    {"event log page", 1133, {40002, 40241, 40252, 40250}},
 };
 
 struct StringRow {
