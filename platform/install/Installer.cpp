@@ -26,10 +26,13 @@ constexpr std::wstring_view kResolution = L"resolution";
 constexpr std::wstring_view kTrayIcon = L"tray_icon";
 constexpr std::wstring_view kDebugInfo = L"debug_info";
 constexpr std::wstring_view kCellHistoryListNumber = L"cell_history_list_number";
+constexpr std::wstring_view kEventLogItems = L"events_log_items_screen";
 
 constexpr std::wstring_view kDefaultLanguage = L"en";
 // Without it the cell history keeps nothing; inside the range the options page offers.
 constexpr uint32_t kDefaultCellHistoryLength = 20;
+// Without it the event log keeps no entry to show; inside the range its options offer.
+constexpr uint32_t kDefaultEventLogItems = 100;
 
 std::string Describe(const std::error_code& error) {
     return error ? ": " + error.message() : std::string();
@@ -208,6 +211,7 @@ bool Installer::WriteEachSetting() {
         {kTrayIcon, RegType::Dword, {}, 1},
         {kDebugInfo, RegType::Dword, {}, 0},
         {kCellHistoryListNumber, RegType::Dword, {}, kDefaultCellHistoryLength},
+        {kEventLogItems, RegType::Dword, {}, kDefaultEventLogItems},
     };
     uint32_t result = kErrorSuccess;
     for (const Setting& setting : settings) {

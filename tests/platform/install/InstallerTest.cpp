@@ -62,6 +62,7 @@ TEST_F(InstallerTest, FreshDeviceGetsTheShippedFilesAndTheInstallersSettings) {
     EXPECT_EQ(Number(L"tray_icon"), 1u);
     EXPECT_EQ(Number(L"debug_info"), 0u);
     EXPECT_EQ(Number(L"cell_history_list_number"), 20u);
+    EXPECT_EQ(Number(L"events_log_items_screen"), 100u);
     EXPECT_EQ(ProgramVersion(), L"" TVX_EXPECTED_VERSION);
 }
 
