@@ -6,12 +6,14 @@
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
+#include "foundation/TraceLog.h"
 #include "managers/PhoneMgrHooks.h"
 #include "pages/PropertyPageCellHistory.h"
 #include "pages/PropertyPageDialogMain.h"
 #include "pages/PropertyPageDialogOptions1.h"
 #include "pages/PropertyPageDialogOptions2.h"
 #include "pages/PropertyPageDialogProfiles.h"
+#include "platform/device/SystemSound.h"
 #include "platform/ui/Windowing.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
@@ -24,9 +26,14 @@ CAppConnMgr::CAppConnMgr() {
     hooks.locationCellAndLac = [this] { return m_locationMgr.GetCellAndLac(); };
     hooks.locationKey = [this] { return m_locationMgr.GetLocationKey(); };
     AppHooks::Install(std::move(hooks));
-    // The phone manager forgets the location through the location manager after unregistering.
+    // The phone manager forgets the location through the location manager after unregistering. A refused
+    // SIM code and the update server's message sound the phone's exclamation.
     CPhoneMgrHooks phoneHooks;
     CRilMgr::FillPhoneMgrHooks(phoneHooks);
+    phoneHooks.exclamationBeep = [] {
+        if (!plat::PlaySystemSound(plat::SystemSound::Exclamation))
+            TraceLog(kTraceWarning, L"CAppConnMgr: no se pudo hacer sonar la exclamacion");
+    };
     CPhoneMgrHooks::Install(std::move(phoneHooks));
     m_wifiMgr = std::make_unique<CWifiOssVcsMgr>();
     CCellHistory::GetInstance();
