@@ -71,6 +71,7 @@ CAppConnMgr::~CAppConnMgr() {
     hooks.locationCellAndLac = nullptr;
     hooks.locationKey = nullptr;
     hooks.resolutionMode = nullptr;
+    hooks.vibrate = nullptr;
     AppHooks::Install(std::move(hooks));
     // The band and connections managers leave the phone manager (and the band manager) before they go. The
     // members then go in reverse order: settings, broker (ends its reader), database (flushes and unmounts
