@@ -7,6 +7,7 @@
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/Mgr.h"
+#include "foundation/TraceLog.h"
 #include "managers/PhoneMgrHooks.h"
 #include "pages/PropertyPageCellHistory.h"
 #include "pages/PropertyPageConnections.h"
@@ -15,6 +16,7 @@
 #include "pages/PropertyPageDialogOptions2.h"
 #include "pages/PropertyPageDialogProfiles.h"
 #include "pages/PropertyPageEventLog.h"
+#include "platform/device/SystemSound.h"
 #include "platform/ui/Windowing.h"
 #include "schedule/CellHistory.h"
 #include "schedule/ScheduleEngineHooks.h"
@@ -27,9 +29,14 @@ CAppConnMgr::CAppConnMgr() {
     hooks.locationCellAndLac = [this] { return m_locationMgr.GetCellAndLac(); };
     hooks.locationKey = [this] { return m_locationMgr.GetLocationKey(); };
     AppHooks::Install(std::move(hooks));
-    // The phone manager forgets the location through the location manager after unregistering.
+    // The phone manager forgets the location through the location manager after unregistering. A refused
+    // SIM code and the update server's message sound the phone's exclamation.
     CPhoneMgrHooks phoneHooks;
     CRilMgr::FillPhoneMgrHooks(phoneHooks);
+    phoneHooks.exclamationBeep = [] {
+        if (!plat::PlaySystemSound(plat::SystemSound::Exclamation))
+            TraceLog(kTraceWarning, L"CAppConnMgr: no se pudo hacer sonar la exclamacion");
+    };
     CPhoneMgrHooks::Install(std::move(phoneHooks));
     m_wifiMgr = std::make_unique<CWifiOssVcsMgr>();
     CCellHistory::GetInstance();
@@ -69,6 +76,7 @@ CAppConnMgr::~CAppConnMgr() {
     hooks.locationCellAndLac = nullptr;
     hooks.locationKey = nullptr;
     hooks.resolutionMode = nullptr;
+    hooks.vibrate = nullptr;
     AppHooks::Install(std::move(hooks));
     // The band and connections managers leave the phone manager (and the band manager) before they go. The
     // members then go in reverse order: settings, broker (ends its reader), database (flushes and unmounts

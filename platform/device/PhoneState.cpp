@@ -45,6 +45,8 @@ const std::vector<PhoneField>& PhoneFields() {
         {"power.vibrator", &PhoneState::vibratorOn},
         {"sound.type", &PhoneState::soundType},
         {"sound.volume", &PhoneState::soundVolume},
+        {"sound.system_played", &PhoneState::systemSoundsPlayed},
+        {"sound.system_last", nullptr, &PhoneState::lastSystemSound},
         {"bt.mode", &PhoneState::btMode},
         {"system.oem", nullptr, &PhoneState::oemInfo},
         {"system.os_major", &PhoneState::osMajor},

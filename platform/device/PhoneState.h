@@ -59,6 +59,9 @@ struct PhoneState {
     // wave-out volume word of device 0.
     int soundType = 0;
     int soundVolume = 0xFFFF;
+    // The system sounds played (warnings and messages) and the kind of the last one.
+    int systemSoundsPlayed = 0;
+    std::wstring lastSystemSound;
     // Bluetooth: the radio mode (0 off, 1 connectable, 2 discoverable).
     int btMode = 0;
 

@@ -5,19 +5,24 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "ShellEnvironment.h"
 #include "foundation/AppHooks.h"
 #include "foundation/OwnNotifications.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
+#include "foundation/Translator.h"
 #include "platform/device/RemoteAccess.h"
 #include "platform/device/SimulatedPhone.h"
 #include "platform/http/loopback/LoopbackHttpServer.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/gdi/Gdi.h"
 #include "shell/AppConnMgr.h"
 #include "shell/AppMessages.h"
 #include "tests/support/HttpHostGuard.h"
@@ -86,6 +91,39 @@ protected:
     tvx_test::HttpHostGuard m_guard;
 };
 
+// Pure red pixels of the notice's text drawn alone: what the band shows when nothing covers any of it
+// (edge pixels blend with what lies beneath, fully covered ones do not).
+int RedPixelsOfTheNoticeText() {
+    using namespace plat::ui;
+    constexpr int kWidth = 240, kHeight = 40;
+    const HDC dc = CreateCompatibleDC(HDC{});
+    const HBITMAP bitmap = CreateCompatibleBitmap(HDC{}, kWidth, kHeight);
+    const HBITMAP previousBitmap = SelectObject(dc, bitmap);
+    LOGFONT font;
+    font.lfHeight = 12;
+    font.lfWeight = FW_BOLD;
+    font.lfFaceName = L"Tahoma";
+    font.lfQuality = 5;
+    const HFONT bold = CreateFontIndirect(font);
+    const HFONT previousFont = SelectObject(dc, bold);
+    EXPECT_TRUE(FillRect(dc, RECT{0, 0, kWidth, kHeight}, HBRUSH{GetStockObject(WHITE_BRUSH).value}));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 0, 0));
+    RECT area{0, 0, kWidth, kHeight};
+    DrawText(dc, CTranslator::GetInstance()->GetText(L"NEW VERSION"), area,
+             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    int red = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            red += GetPixel(dc, x, y) == RGB(255, 0, 0) ? 1 : 0;
+    SelectObject(dc, previousFont);
+    SelectObject(dc, previousBitmap);
+    DeleteObject(bold);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return red;
+}
+
 // Pixels of the notice's red in the band right under the place text.
 int NoticePixels(CWindowMain& window) {
     const plat::ui::RECT place = window.GetPlaceTextRect();
@@ -147,6 +185,12 @@ void PrintTo(const NoticeCase& c, std::ostream* out) {
 
 class VersionCheckAppTest : public ConnectionsAppTest, public ::testing::WithParamInterface<NoticeCase> {};
 
+// The screens the shipped theme draws, each after one of another orientation: only such a change lays the
+// window out again.
+const std::pair<int, int> kScreens[] = {{240, 320}, {320, 240}, {240, 240},
+                                        {480, 640}, {640, 480}, {480, 480}};
+
+// The notice is read from the composed screen with the device buttons showing: nothing may cover it.
 TEST_P(VersionCheckAppTest, AVersionCheckDrawsTheNoticeOnlyForAnotherVersion) {
     plat::LoopbackHttpServer server;
     // A message of two characters is kept, not shown: no box waits for the test.
@@ -161,20 +205,23 @@ TEST_P(VersionCheckAppTest, AVersionCheckDrawsTheNoticeOnlyForAnotherVersion) {
     ASSERT_TRUE(app.InitGUI());
     CWindowMain& window = *app.GetMainWindow();
     plat::ui::ShowWindow(window.GetHandle(), plat::ui::SW_SHOW);
-    // The device buttons flow right under the place text and cover the notice's band: the window's own
-    // painting shows with them hidden.
-    for (CButtonOwnDrawImage* button : window.GetButtons())
-        plat::ui::ShowWindow(button->GetHWND(), plat::ui::SW_HIDE);
     TestDriver::RunUntilIdle();
     ASSERT_GT(window.GetPlaceTextRect().height(), 0);
     EXPECT_EQ(NoticePixels(window), 0);
     ASSERT_EQ(plat::SetRasConnected(plat::kFreshEntryName, true), plat::RasEdit::Done);
     ASSERT_TRUE(WaitFor([&] { return app.GetConnectionsMgr().IsVersionFetched(); }));
-    if (GetParam().notice) {
-        EXPECT_TRUE(WaitFor([&] { return NoticePixels(window) > 0; }));
-    } else {
-        TestDriver::RunUntilIdle();
-        EXPECT_EQ(NoticePixels(window), 0);
+    for (const auto& [width, height] : kScreens) {
+        ASSERT_TRUE(plat::ui::Screen::Get().SetSize(width, height));
+        const std::string screen = std::to_string(width) + "x" + std::to_string(height);
+        if (GetParam().notice) {
+            const int whole = RedPixelsOfTheNoticeText();
+            ASSERT_GT(whole, 0);
+            EXPECT_TRUE(WaitFor([&] { return NoticePixels(window) == whole; }))
+                << screen << ": " << NoticePixels(window) << " of " << whole << " red pixels show";
+        } else {
+            TestDriver::RunUntilIdle();
+            EXPECT_EQ(NoticePixels(window), 0) << screen;
+        }
     }
     EXPECT_EQ(server.Requests().size(), 1u);
 }

@@ -303,16 +303,16 @@ TEST_F(MainWindowStartupTest, ProgramScreenshotShowsTheMainWindow) {
     SelectObject(source, previousSource);
     DeleteDC(source);
     DeleteObject(image);
-    // Where nothing is drawn, the shot is the background.
-    EXPECT_EQ(GetPixel(screen, 120, kTop + 250), GetPixel(reference, 120, 250));
+    // Where nothing is drawn, under the buttons, the shot is the background.
+    EXPECT_EQ(GetPixel(screen, 120, kTop + 263), GetPixel(reference, 120, 263));
     // The place button has the focus: its thick blue frame.
     EXPECT_EQ(GetPixel(screen, 31, kTop + 68), RGB(29, 140, 226));
-    // Each of the eight buttons, two rows of four 60x65 cells above the bottom margin, is drawn over the
-    // background: its middle holds pixels the background does not have there.
+    // Each of the eight buttons, two rows of four 60x65 cells from under the new-version notice's row, is
+    // drawn over the background: its middle holds pixels the background does not have there.
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 4; ++column) {
             const int x = column * 60 + 30;
-            const int y = 113 + row * 65 + 32;
+            const int y = 129 + row * 65 + 32;
             int drawn = 0;
             for (int dy = -10; dy < 10; ++dy)
                 for (int dx = -10; dx < 10; ++dx)

@@ -410,8 +410,9 @@ TEST_F(WindowMainPaintTest, LayoutFlowsAutomaticButtonsKeepsSkinPlacesAndCentres
 }
 
 // The shipped theme on every screen: what the window paints (read back from where it painted it, debug line
-// and top text included) lies inside the window, nothing overlaps anything else, and the background covers
-// all of it. Each screen comes after one of another orientation, since only such a change lays out again.
+// and top text included, and the band of the new-version notice under the place text) lies inside the
+// window, nothing overlaps anything else, and the background covers all of it. Each screen comes after one
+// of another orientation, since only such a change lays out again.
 TEST_F(WindowMainPaintTest, OnEveryScreenThePaintedElementsStayInsideAndApart) {
     const std::pair<int, int> screens[] = {{240, 320}, {320, 240}, {240, 240},
                                            {480, 640}, {640, 480}, {480, 480}};
@@ -437,13 +438,18 @@ TEST_F(WindowMainPaintTest, OnEveryScreenThePaintedElementsStayInsideAndApart) {
             const CSkinRect& at = bar.GetPercentage().rectangle;
             return RECT{at.x, at.y, at.x + at.cx, at.y + at.cy};
         };
+        const RECT placeText = m_window->GetPlaceTextRect();
+        const RECT notice{placeText.left, placeText.bottom + 1, placeText.right,
+                          placeText.bottom + 1 + placeText.height()};
+        painted.emplace_back("new-version notice", notice);
         painted.emplace_back("battery percentage", percentage(m_window->GetBatteryBar()));
         painted.emplace_back("signal percentage", percentage(m_window->GetSignalBar()));
         for (CButtonOwnDrawImage* button : m_window->GetButtons())
             painted.emplace_back("button " + plat::WideToUtf8(button->GetConfigId()),
                                  ClientRectOf(hwnd(), button->GetHWND()));
 
-        // Read top down: the top text, the place button, its place text, then the buttons in full rows.
+        // Read top down: the top text, the place button, its place text, the notice, then the buttons in
+        // full rows.
         const RECT placeButton = ClientRectOf(hwnd(), place->GetHWND());
         EXPECT_LE(m_window->GetTopTextRect().bottom, placeButton.top) << screen;
         EXPECT_GE(m_window->GetPlaceTextRect().top, placeButton.bottom) << screen;
@@ -453,7 +459,7 @@ TEST_F(WindowMainPaintTest, OnEveryScreenThePaintedElementsStayInsideAndApart) {
                 ++rows[ClientRectOf(hwnd(), button->GetHWND()).top];
         for (const auto& [top, count] : rows)
             EXPECT_EQ(count, 8 / static_cast<int>(rows.size())) << screen << " row at " << top;
-        EXPECT_GE(rows.begin()->first, m_window->GetPlaceTextRect().bottom) << screen;
+        EXPECT_GE(rows.begin()->first, notice.bottom) << screen;
 
         const RECT background = m_window->GetBackgroundRect();
         EXPECT_EQ(IntersectRects(background, client), client) << screen << " background";

@@ -1,5 +1,6 @@
 // The phone's ringer and Bluetooth for a tester: "sound" shows the overall sound setting and the
-// wave-out volume and changes them, "bt" switches the Bluetooth radio; "show" gains a line for each.
+// wave-out volume and changes them, "bt" switches the Bluetooth radio; "show" gains a line for each, and
+// one for the system sounds the program played.
 // Changes are made from outside the program, as the phone's own settings would make them.
 #include "tools/device/CommandGroups.h"
 #include "tools/device/DeviceFolderState.h"
@@ -11,6 +12,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/core/Text.h"
 #include "platform/device/Bluetooth.h"
 #include "platform/device/SimulatedPhone.h"
 #include "platform/device/SoundSettings.h"
@@ -72,6 +74,13 @@ std::string RingerLine(const PhoneState& state) {
     return RingerName(state.soundType) + ", volume " + volume;
 }
 
+std::string SystemSoundsLine(const PhoneState& state) {
+    if (state.systemSoundsPlayed == 0)
+        return "none";
+    return std::to_string(state.systemSoundsPlayed) + " played, the last " +
+           plat::WideToUtf8(state.lastSystemSound);
+}
+
 // A volume word: decimal, or hexadecimal after 0x.
 bool ParseWord(const std::string& text, uint32_t* word) {
     std::string_view digits = text;
@@ -125,6 +134,7 @@ void ShowSound(CommandContext& context) {
     const PhoneState state = plat::SimulatedPhone::Get().State();
     context.out << "Ringer:         " << RingerLine(state) << "\n";
     context.out << "Bluetooth:      " << BluetoothName(state.btMode) << "\n";
+    context.out << "System sounds:  " << SystemSoundsLine(state) << "\n";
 }
 
 } // namespace

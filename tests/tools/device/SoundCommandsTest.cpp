@@ -1,6 +1,7 @@
 // The device tool's sound and bt commands change the simulated phone's ringer, volume and Bluetooth,
-// and show prints them.
+// and show prints them with the system sounds the program played.
 #include "platform/device/SimulatedPhone.h"
+#include "platform/device/SystemSound.h"
 #include "tests/tools/device/DeviceToolTestSupport.h"
 
 namespace tvx_test {
@@ -61,11 +62,14 @@ TEST_F(SoundCommandsTest, BadArgumentsAreUsageErrorsAndChangeNothing) {
     EXPECT_EQ(0xFFFF, Phone().soundVolume);
 }
 
-TEST_F(SoundCommandsTest, SoundAndShowPrintTheRingerAndBluetooth) {
+TEST_F(SoundCommandsTest, SoundAndShowPrintTheRingerBluetoothAndSystemSounds) {
     ASSERT_EQ(0, run({"bt", "off"}).code);
     ToolResult fresh = run({"show"});
     EXPECT_NE(std::string::npos, fresh.out.find("Ringer:         on, volume 0xFFFF\n")) << fresh.out;
     EXPECT_NE(std::string::npos, fresh.out.find("Bluetooth:      off\n")) << fresh.out;
+    EXPECT_NE(std::string::npos, fresh.out.find("System sounds:  none\n")) << fresh.out;
+    ASSERT_TRUE(plat::PlaySystemSound(plat::SystemSound::Exclamation));
+    ASSERT_TRUE(plat::PlaySystemSound(plat::SystemSound::Exclamation));
 
     ASSERT_EQ(0, run({"sound", "mode", "vibrate"}).code);
     ASSERT_EQ(0, run({"sound", "volume", "0x9999"}).code);
@@ -73,6 +77,8 @@ TEST_F(SoundCommandsTest, SoundAndShowPrintTheRingerAndBluetooth) {
     ToolResult show = run({"show"});
     EXPECT_NE(std::string::npos, show.out.find("Ringer:         vibrate, volume 0x9999\n")) << show.out;
     EXPECT_NE(std::string::npos, show.out.find("Bluetooth:      discoverable\n")) << show.out;
+    EXPECT_NE(std::string::npos, show.out.find("System sounds:  2 played, the last exclamation\n"))
+        << show.out;
     EXPECT_EQ("Ringer: vibrate, volume 0x9999\n", run({"sound"}).out);
 
     // A sound type a tester set by hand reads back as it is.
