@@ -133,7 +133,7 @@ void BM_FirstPeriodStart(benchmark::State& state) {
         }
         decideMs += Ms(std::chrono::steady_clock::now() - start);
         if (mode == 1) {
-            engine->ReadActionsAhead();
+            engine->ReadActionsAhead(period.GetKey());
             state.PauseTiming();
             std::this_thread::sleep_for(std::chrono::milliseconds(WorkerThread::kPauseAfterCommandMs));
             state.ResumeTiming();

@@ -54,7 +54,7 @@ void CTablePeriods::OnDeleteCascade(CStrBase& record) {
 
 void CTablePeriods::GetAllRecordsForPlace(std::vector<CStrPeriod>& out, int placeId) {
     ++CounterGetAllRecordsForPlace;
-    AppendMatching(out, [placeId](const CStrPeriod& row) { return row.GetIdPlace() == placeId; });
+    AppendOwnedBy(out, placeId);
 }
 
 void CTablePeriods::InsertDefaultPeriod(int placeId) {

@@ -48,6 +48,8 @@ protected:
     bool Less(const CStrPeriod& a, const CStrPeriod& b) const override {
         return CStrPeriod::LessByBegin(a, b);
     }
+    plat::db::PropId OwnerPropId() const override { return kPropIdPlace; }
+    int OwnerOf(const CStrPeriod& period) const override { return period.GetIdPlace(); }
 
 private:
     std::vector<plat::db::PropValue> WrittenColumns(const CStrPeriod& period) const;
