@@ -193,9 +193,15 @@ private:
             [this](plat::db::Oid oid) { OnRowReadFailure(oid); });
         this->SetCacheValid(true);
         m_holdsAll = true;
-        // Stable, so that rows that sort alike stay in key order, as the rows of one parent do.
-        std::stable_sort(m_cache.begin(), m_cache.end(),
-                         [this](const Record& a, const Record& b) { return Less(a, b); });
+        SortRows(m_cache);
+    }
+
+    // Rows that sort alike keep key order, the order of the store's walk, so that the whole table and the
+    // rows of one parent come out alike (and no buffer is needed, as a stable sort's would be).
+    void SortRows(std::vector<Record>& rows) const {
+        std::sort(rows.begin(), rows.end(), [this](const Record& a, const Record& b) {
+            return Less(a, b) || (!Less(b, a) && a.GetKey() < b.GetKey());
+        });
     }
 
     // Reads the row the table's handle stands on (row id oid) into target; false when it cannot be read.
@@ -240,8 +246,7 @@ private:
                 m_ownRows.push_back(std::move(row));
             }
         }
-        std::stable_sort(m_ownRows.begin(), m_ownRows.end(),
-                         [this](const Record& a, const Record& b) { return Less(a, b); });
+        SortRows(m_ownRows);
         m_ownRowsHeld = true;
         m_ownRowsOf = owner;
         return m_ownRows;
