@@ -26,9 +26,11 @@ public:
         return &m_cache;
     }
 
+    // A copy of every row; read for the caller alone when the table holds them not, since a whole table
+    // held on would outlive the one walk that needed it.
     std::vector<Record> CopyAllRecords() {
         auto guard = this->Lock();
-        return *GetAllRecords();
+        return HoldsEveryRow() ? m_cache : ReadEveryRow();
     }
 
     // Copies the row with the record's key (row id included) into it.
@@ -180,20 +182,26 @@ private:
     }
 
     void ReloadCache() {
-        ++m_reloads;
         ClearCache();
+        m_cache = ReadEveryRow();
+        this->SetCacheValid(true);
+        m_holdsAll = true;
+    }
+
+    std::vector<Record> ReadEveryRow() {
+        ++m_reloads;
+        std::vector<Record> rows;
         this->ForEachRow(
             ReadColumns(),
-            [this](plat::db::Oid oid, const std::vector<plat::db::PropValue>& values) {
+            [this, &rows](plat::db::Oid oid, const std::vector<plat::db::PropValue>& values) {
                 Record probe; // every record class starts with its cleared values
                 probe.SetOid(oid);
                 FillRecord(probe, values);
-                m_cache.push_back(std::move(probe));
+                rows.push_back(std::move(probe));
             },
             [this](plat::db::Oid oid) { OnRowReadFailure(oid); });
-        this->SetCacheValid(true);
-        m_holdsAll = true;
-        SortRows(m_cache);
+        SortRows(rows);
+        return rows;
     }
 
     // Rows that sort alike keep key order, the order of the store's walk, so that the whole table and the
