@@ -38,8 +38,7 @@ public:
 
     void GetAllRecordsForPeriod(std::vector<CStrAction>& out, int periodId);
     // The action of the period with this kind and moment; with create, one is inserted when there is none.
-    // The pointer is into what the table holds and valid until the next change of the table or its next
-    // look-up of another period's actions.
+    // The pointer is into what the table holds and valid until the next change of the table.
     CStrAction* FindOrCreate(int periodId, int kind, bool create, int moment);
     void DeleteAllForPeriod(const CStrPeriod& period);
 

@@ -1,10 +1,12 @@
 // CTableCache: what a table keeps of its rows and the lookups over it. The whole sorted table is read only
 // for those who ask for every row; a lookup by key reads its one row, and a table whose rows belong to a
 // parent (the periods of a place, the actions of a period) keeps a small index of row ids by parent and the
-// rows of the parent asked for last. Base is CTable, or the intermediate base of the location tables.
+// rows of the parents asked for, until the next change. Base is CTable, or the intermediate base of the
+// location tables.
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -61,7 +63,6 @@ public:
         m_owners.clear();
         m_ownersRead = false;
         m_ownRows.clear();
-        m_ownRowsHeld = false;
     }
 
     // How often the whole table was read from the store (diagnostics and tests).
@@ -109,7 +110,7 @@ protected:
     }
 
     // The first row of the parent that matches: a pointer into what the table holds, valid until the next
-    // change of the table or the next look-up of another parent's rows.
+    // change of the table.
     template <class Match> Record* FindOwnedBy(int owner, Match match) {
         auto guard = this->Lock();
         if (HoldsEveryRow()) {
@@ -141,10 +142,12 @@ protected:
             }
             return false;
         }
-        for (const Record& row : m_ownRows) {
-            if (match(row)) {
-                target = row;
-                return true;
+        for (const auto& [owner, rows] : m_ownRows) {
+            for (const Record& row : rows) {
+                if (match(row)) {
+                    target = row;
+                    return true;
+                }
             }
         }
         const plat::db::Oid oid = seek();
@@ -226,22 +229,19 @@ private:
         return true;
     }
 
-    // The rows of one parent in cache order, read through the index of parents; kept until the next change
-    // or until another parent's rows are asked for.
+    // The rows of one parent in cache order, read through the index of parents and kept until the next
+    // change.
     std::vector<Record>& RowsOwnedBy(int owner) {
         DropIfStale();
-        if (m_ownRowsHeld && m_ownRowsOf == owner) {
-            return m_ownRows;
+        if (const auto held = m_ownRows.find(owner); held != m_ownRows.end()) {
+            return held->second;
         }
-        m_ownRows.clear();
-        m_ownRowsHeld = false;
+        std::vector<Record> rows;
         ReadOwners();
         if (!m_ownersRead) {
             // The store could not give the index: the whole table's reading reports what is wrong.
-            AppendMatching(m_ownRows, [this, owner](const Record& row) { return OwnerOf(row) == owner; });
-            m_ownRowsHeld = true;
-            m_ownRowsOf = owner;
-            return m_ownRows;
+            AppendMatching(rows, [this, owner](const Record& row) { return OwnerOf(row) == owner; });
+            return m_ownRows.emplace(owner, std::move(rows)).first->second;
         }
         // The index is sorted by parent, each parent's rows in key order.
         const auto first =
@@ -251,13 +251,11 @@ private:
         for (auto entry = first; entry != m_owners.end() && entry->owner == owner; ++entry) {
             Record row;
             if (volume.seekToOid(this->GetHandle(), entry->oid) != 0 && ReadCurrentRow(entry->oid, row)) {
-                m_ownRows.push_back(std::move(row));
+                rows.push_back(std::move(row));
             }
         }
-        SortRows(m_ownRows);
-        m_ownRowsHeld = true;
-        m_ownRowsOf = owner;
-        return m_ownRows;
+        SortRows(rows);
+        return m_ownRows.emplace(owner, std::move(rows)).first->second;
     }
 
     void ReadOwners() {
@@ -288,8 +286,7 @@ private:
     // Row ids by parent, each parent's in key order, for a table whose rows have parents.
     std::vector<OwnerEntry> m_owners;
     bool m_ownersRead = false;
-    std::vector<Record> m_ownRows; // the rows of parent m_ownRowsOf, when held
-    bool m_ownRowsHeld = false;
-    int m_ownRowsOf = 0;
+    // The rows of each parent asked for since the last change; a pointer into them lives as long.
+    std::map<int, std::vector<Record>> m_ownRows;
     int m_reloads = 0;
 };

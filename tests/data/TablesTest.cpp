@@ -313,6 +313,10 @@ TEST_F(TablesTest, LookupsByKeyOrParentReadOnlyTheirRowsAndFollowChanges) {
     EXPECT_EQ(keysOf(ofPeriod), (std::vector<int>{ringer.GetKey(), wifi.GetKey()}));
     const CStrAction* found = actions->FindOrCreate(early.GetKey(), CStrAction::kKindWifi, false, 0);
     ASSERT_NE(found, nullptr);
+    // Another period's look-up (another thread's, say) leaves the pointer valid until a change.
+    std::vector<CStrAction> ofLatePeriod;
+    actions->GetAllRecordsForPeriod(ofLatePeriod, late.GetKey());
+    EXPECT_EQ(ofLatePeriod.size(), 1u);
     EXPECT_EQ(found->GetKey(), wifi.GetKey());
     CStrAction byRow;
     byRow.SetOid(ringer.GetOid());
