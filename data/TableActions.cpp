@@ -16,6 +16,10 @@ std::uint64_t ToFileTime(const plat::SystemTime& time) {
     return ticks && *ticks >= 0 ? static_cast<std::uint64_t>(*ticks) : 0;
 }
 
+// The parent of an action, for the look-ups by period (a lambda, so that a walk of the whole cache inlines
+// it).
+constexpr auto kPeriodOf = [](const CStrAction& action) { return action.GetIdPeriod(); };
+
 void FromFileTime(std::uint64_t fileTime, plat::SystemTime& time) {
     if (fileTime > static_cast<std::uint64_t>(INT64_MAX)) {
         return;
@@ -88,7 +92,7 @@ bool CTableActions::FindAndFill(CStrBase& record) {
 }
 
 void CTableActions::GetAllRecordsForPeriod(std::vector<CStrAction>& out, int periodId) {
-    AppendOwnedBy(out, periodId);
+    AppendOwnedBy(out, periodId, kPeriodOf);
 }
 
 CStrAction* CTableActions::FindOrCreate(int periodId, int kind, bool create, int moment) {
@@ -96,7 +100,7 @@ CStrAction* CTableActions::FindOrCreate(int periodId, int kind, bool create, int
     const auto matches = [kind, moment](const CStrAction& row) {
         return row.GetId() == kind && row.GetType() == moment;
     };
-    if (CStrAction* found = FindOwnedBy(periodId, matches)) {
+    if (CStrAction* found = FindOwnedBy(periodId, kPeriodOf, matches)) {
         return found;
     }
     if (!create) {
@@ -107,7 +111,7 @@ CStrAction* CTableActions::FindOrCreate(int periodId, int kind, bool create, int
     action.SetId(kind);
     action.SetType(moment);
     Insert(action);
-    return FindOwnedBy(periodId, matches);
+    return FindOwnedBy(periodId, kPeriodOf, matches);
 }
 
 void CTableActions::DeleteAllForPeriod(const CStrPeriod& period) {

@@ -47,7 +47,6 @@ protected:
     void FillRecord(CStrAction& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrAction& a, const CStrAction& b) const override { return CStrAction::LessByKey(a, b); }
     plat::db::PropId OwnerPropId() const override { return kPropIdPeriod; }
-    int OwnerOf(const CStrAction& action) const override { return action.GetIdPeriod(); }
 
 private:
     std::vector<plat::db::PropValue> UpdatableColumns(const CStrAction& action) const;

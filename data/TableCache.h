@@ -75,10 +75,10 @@ protected:
     virtual bool Less(const Record& a, const Record& b) const = 0;
     // A row that could not be read; the default throws.
     virtual void OnRowReadFailure(plat::db::Oid) { this->OnReadError2(); }
-    // A table whose rows belong to parents: the integer column naming the parent, and the parent a row
-    // names (kept as the record holds it when the column is missing). 0: the rows have no parent.
+    // A table whose rows belong to parents: the integer column naming the parent (0: the rows have none).
+    // The look-ups by parent below take the record's reading of it, ownerOf, which a row without the column
+    // answers with what a new record holds.
     virtual plat::db::PropId OwnerPropId() const { return 0; }
-    virtual int OwnerOf(const Record&) const { return 0; }
 
     Record& Cast(CStrBase& record) const {
         auto* typed = dynamic_cast<Record*>(&record);
@@ -99,29 +99,29 @@ protected:
     }
 
     // Appends copies of the rows of one parent, in cache order.
-    void AppendOwnedBy(std::vector<Record>& out, int owner) {
+    template <class OwnerOf> void AppendOwnedBy(std::vector<Record>& out, int owner, OwnerOf ownerOf) {
         auto guard = this->Lock();
         if (HoldsEveryRow()) {
-            AppendMatching(out, [this, owner](const Record& row) { return OwnerOf(row) == owner; });
+            AppendMatching(out, [owner, ownerOf](const Record& row) { return ownerOf(row) == owner; });
             return;
         }
-        const std::vector<Record>& rows = RowsOwnedBy(owner);
+        const std::vector<Record>& rows = RowsOwnedBy(owner, ownerOf);
         out.insert(out.end(), rows.begin(), rows.end());
     }
 
     // The first row of the parent that matches: a pointer into what the table holds, valid until the next
     // change of the table.
-    template <class Match> Record* FindOwnedBy(int owner, Match match) {
+    template <class OwnerOf, class Match> Record* FindOwnedBy(int owner, OwnerOf ownerOf, Match match) {
         auto guard = this->Lock();
         if (HoldsEveryRow()) {
             for (Record& row : m_cache) {
-                if (OwnerOf(row) == owner && match(row)) {
+                if (ownerOf(row) == owner && match(row)) {
                     return &row;
                 }
             }
             return nullptr;
         }
-        for (Record& row : RowsOwnedBy(owner)) {
+        for (Record& row : RowsOwnedBy(owner, ownerOf)) {
             if (match(row)) {
                 return &row;
             }
@@ -231,16 +231,16 @@ private:
 
     // The rows of one parent in cache order, read through the index of parents and kept until the next
     // change.
-    std::vector<Record>& RowsOwnedBy(int owner) {
+    template <class OwnerOf> std::vector<Record>& RowsOwnedBy(int owner, OwnerOf ownerOf) {
         DropIfStale();
         if (const auto held = m_ownRows.find(owner); held != m_ownRows.end()) {
             return held->second;
         }
         std::vector<Record> rows;
-        ReadOwners();
+        ReadOwners(ownerOf);
         if (!m_ownersRead) {
             // The store could not give the index: the whole table's reading reports what is wrong.
-            AppendMatching(rows, [this, owner](const Record& row) { return OwnerOf(row) == owner; });
+            AppendMatching(rows, [owner, ownerOf](const Record& row) { return ownerOf(row) == owner; });
             return m_ownRows.emplace(owner, std::move(rows)).first->second;
         }
         // The index is sorted by parent, each parent's rows in key order.
@@ -258,12 +258,12 @@ private:
         return m_ownRows.emplace(owner, std::move(rows)).first->second;
     }
 
-    void ReadOwners() {
+    template <class OwnerOf> void ReadOwners(OwnerOf ownerOf) {
         if (m_ownersRead) {
             return;
         }
         const Record blank; // a row without the parent's column names the parent a new record names
-        const auto rows = this->Volume().readIntOfEveryRow(this->GetHandle(), OwnerPropId(), OwnerOf(blank));
+        const auto rows = this->Volume().readIntOfEveryRow(this->GetHandle(), OwnerPropId(), ownerOf(blank));
         if (!rows) {
             return;
         }

@@ -8,6 +8,13 @@
 
 using namespace plat::db;
 
+namespace {
+
+// The parent of a period, for the look-ups by place.
+constexpr auto kPlaceOf = [](const CStrPeriod& period) { return period.GetIdPlace(); };
+
+} // namespace
+
 CTablePeriods::CTablePeriods(CDB* db) : CTableCache<CStrPeriod>(db, kName) {}
 
 void CTablePeriods::CreateTable() {
@@ -54,7 +61,7 @@ void CTablePeriods::OnDeleteCascade(CStrBase& record) {
 
 void CTablePeriods::GetAllRecordsForPlace(std::vector<CStrPeriod>& out, int placeId) {
     ++CounterGetAllRecordsForPlace;
-    AppendOwnedBy(out, placeId);
+    AppendOwnedBy(out, placeId, kPlaceOf);
 }
 
 void CTablePeriods::InsertDefaultPeriod(int placeId) {

@@ -49,7 +49,6 @@ protected:
         return CStrPeriod::LessByBegin(a, b);
     }
     plat::db::PropId OwnerPropId() const override { return kPropIdPlace; }
-    int OwnerOf(const CStrPeriod& period) const override { return period.GetIdPlace(); }
 
 private:
     std::vector<plat::db::PropValue> WrittenColumns(const CStrPeriod& period) const;
