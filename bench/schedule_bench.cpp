@@ -3,7 +3,8 @@
 // actions on the virtual clock (their sleeps cost no time, so the wall time is the busy time). Cold: a newly
 // opened database whose tables have read nothing yet, as at launch; launch: cold, with the engine's reading
 // ahead of the actions started where the engine starts it, when it posts the period's start, and the worker's
-// pause after the deciding (real time, not counted) before the start actions; warm: every table read.
+// pause after the deciding (real time, not counted) before the start actions; warm: every table read. Each
+// round's database, engine and actions are made and ended outside the timed part.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -109,8 +110,8 @@ void BM_FirstPeriodStart(benchmark::State& state) {
             for (CTable* table : std::initializer_list<CTable*>{db->GetPlaces(), db->GetCells(),
                                                                 db->GetPeriods(), db->GetActions()})
                 table->EnsureCache();
-        CScheduleEngine engine;
-        CPeriodActions actions({}, db.get());
+        auto engine = std::make_unique<CScheduleEngine>();
+        auto actions = std::make_unique<CPeriodActions>(CPeriodActions::Hooks{}, db.get());
         // A different place every round, spread over the table.
         const int placeIndex = (round++ * 7919) % places;
         state.ResumeTiming();
@@ -126,21 +127,25 @@ void BM_FirstPeriodStart(benchmark::State& state) {
         place.SetKey(cell.GetPlace());
         db->GetPlaces()->FindAndFill(place);
         CStrPeriod period;
-        if (!engine.GetPeriodForNow(period, place.GetKey())) {
+        if (!engine->GetPeriodForNow(period, place.GetKey())) {
             state.SkipWithError("no period for now");
             return;
         }
         decideMs += Ms(std::chrono::steady_clock::now() - start);
         if (mode == 1) {
-            engine.ReadActionsAhead();
+            engine->ReadActionsAhead(period.GetKey());
             state.PauseTiming();
             std::this_thread::sleep_for(std::chrono::milliseconds(WorkerThread::kPauseAfterCommandMs));
             state.ResumeTiming();
         }
-        actions.RunStartActions(period.GetKey());
+        actions->RunStartActions(period.GetKey());
 
+        // The round's objects go out of time: their end is no part of the start.
         state.PauseTiming();
-        actions.WaitForThreads(0);
+        actions->WaitForThreads(0);
+        actions.reset();
+        engine.reset();
+        db.reset();
         state.ResumeTiming();
     }
     state.counters["decide_ms"] = decideMs / round;

@@ -16,6 +16,10 @@ std::uint64_t ToFileTime(const plat::SystemTime& time) {
     return ticks && *ticks >= 0 ? static_cast<std::uint64_t>(*ticks) : 0;
 }
 
+// The parent of an action, for the look-ups by period (a lambda, so that a walk of the whole cache inlines
+// it).
+constexpr auto kPeriodOf = [](const CStrAction& action) { return action.GetIdPeriod(); };
+
 void FromFileTime(std::uint64_t fileTime, plat::SystemTime& time) {
     if (fileTime > static_cast<std::uint64_t>(INT64_MAX)) {
         return;
@@ -82,27 +86,26 @@ void CTableActions::Update(CStrBase& record) {
 bool CTableActions::FindAndFill(CStrBase& record) {
     auto guard = Lock();
     CStrAction& target = Cast(record);
-    for (const CStrAction& row : *GetAllRecords()) {
-        const bool matches =
-            target.GetOid() != 0 ? row.GetOid() == target.GetOid() : row.GetKey() == target.GetKey();
-        if (matches) {
-            target = row;
-            return true;
-        }
+    if (target.GetOid() == 0) {
+        return CTableCache<CStrAction>::FindAndFill(record);
     }
-    return false;
+    const Oid oid = target.GetOid();
+    return FillFromHeldOrStore(
+        target, [oid](const CStrAction& row) { return row.GetOid() == oid; },
+        [this, oid] { return Volume().seekToOid(GetHandle(), oid); });
 }
 
 void CTableActions::GetAllRecordsForPeriod(std::vector<CStrAction>& out, int periodId) {
-    AppendMatching(out, [periodId](const CStrAction& row) { return row.GetIdPeriod() == periodId; });
+    AppendOwnedBy(out, periodId, kPeriodOf);
 }
 
 CStrAction* CTableActions::FindOrCreate(int periodId, int kind, bool create, int moment) {
     auto guard = Lock();
-    for (CStrAction& row : *GetAllRecords()) {
-        if (row.GetIdPeriod() == periodId && row.GetId() == kind && row.GetType() == moment) {
-            return &row;
-        }
+    const auto matches = [kind, moment](const CStrAction& row) {
+        return row.GetId() == kind && row.GetType() == moment;
+    };
+    if (CStrAction* found = FindOwnedBy(periodId, kPeriodOf, matches)) {
+        return found;
     }
     if (!create) {
         return nullptr;
@@ -112,7 +115,7 @@ CStrAction* CTableActions::FindOrCreate(int periodId, int kind, bool create, int
     action.SetId(kind);
     action.SetType(moment);
     Insert(action);
-    return FindOrCreate(periodId, kind, false, moment);
+    return FindOwnedBy(periodId, kPeriodOf, matches);
 }
 
 void CTableActions::DeleteAllForPeriod(const CStrPeriod& period) {

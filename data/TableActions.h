@@ -37,8 +37,8 @@ public:
     bool CheckConsistency(int& count) override;
 
     void GetAllRecordsForPeriod(std::vector<CStrAction>& out, int periodId);
-    // The cached action of the period with this kind and moment; with create, one is inserted when there
-    // is none. The pointer is into the cache and valid until the next change of the table.
+    // The action of the period with this kind and moment; with create, one is inserted when there is none.
+    // The pointer is into what the table holds and valid until the next change of the table.
     CStrAction* FindOrCreate(int periodId, int kind, bool create, int moment);
     void DeleteAllForPeriod(const CStrPeriod& period);
 
@@ -47,6 +47,7 @@ protected:
     std::vector<plat::db::PropId> ReadColumns() const override;
     void FillRecord(CStrAction& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrAction& a, const CStrAction& b) const override { return CStrAction::LessByKey(a, b); }
+    plat::db::PropId OwnerPropId() const override { return kPropIdPeriod; }
 
 private:
     std::vector<plat::db::PropValue> UpdatableColumns(const CStrAction& action) const;

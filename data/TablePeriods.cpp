@@ -8,6 +8,13 @@
 
 using namespace plat::db;
 
+namespace {
+
+// The parent of a period, for the look-ups by place.
+constexpr auto kPlaceOf = [](const CStrPeriod& period) { return period.GetIdPlace(); };
+
+} // namespace
+
 CTablePeriods::CTablePeriods(CDB* db) : CTableCache<CStrPeriod>(db, kName) {}
 
 void CTablePeriods::CreateTable() {
@@ -57,7 +64,7 @@ void CTablePeriods::OnDeleteCascade(CStrBase& record) {
 
 void CTablePeriods::GetAllRecordsForPlace(std::vector<CStrPeriod>& out, int placeId) {
     ++CounterGetAllRecordsForPlace;
-    AppendMatching(out, [placeId](const CStrPeriod& row) { return row.GetIdPlace() == placeId; });
+    AppendOwnedBy(out, placeId, kPlaceOf);
 }
 
 void CTablePeriods::InsertDefaultPeriod(int placeId) {

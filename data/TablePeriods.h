@@ -49,6 +49,7 @@ protected:
     bool Less(const CStrPeriod& a, const CStrPeriod& b) const override {
         return CStrPeriod::LessByBegin(a, b);
     }
+    plat::db::PropId OwnerPropId() const override { return kPropIdPlace; }
 
 private:
     std::vector<plat::db::PropValue> WrittenColumns(const CStrPeriod& period) const;

@@ -192,16 +192,19 @@ void CScheduleEngine::PostPeriodCommand(int command, int periodId) {
     if (periodId == CStrPeriod::kNoId)
         return;
     PostCommand(command, plat::kInfinite, periodId);
-    ReadActionsAhead();
+    ReadActionsAhead(periodId);
 }
 
-void CScheduleEngine::ReadActionsAhead() {
+void CScheduleEngine::ReadActionsAhead(int periodId) {
     if (m_warmStarted.exchange(true))
         return;
-    m_warmThread.Start([] {
+    m_warmThread.Start([periodId] {
         try {
+            // The table's index of actions by period is the costly part, read once; the period's own
+            // actions stay held for the command.
+            std::vector<CStrAction> actions;
             if (CDB* db = CDB::GetInstance())
-                db->GetActions()->EnsureCache();
+                db->GetActions()->GetAllRecordsForPeriod(actions, periodId);
         } catch (...) {
             // The period command reads the table again and reports what fails.
             TraceLog(kTraceWarning, L"CScheduleEngine: the actions could not be read ahead");

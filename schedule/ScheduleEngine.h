@@ -89,9 +89,9 @@ public:
 
     // The Id of the place's first period (in the table's order) whose range holds hour:minute, or -1.
     int FindPeriodAt(int hour, int minute, int placeId, bool inclusiveStart);
-    // Reads the actions table on a thread of its own, once per engine: called when the first period command
-    // is posted, so that the command, which runs after the worker's pause, finds the table read.
-    void ReadActionsAhead();
+    // Reads the period's actions on a thread of its own, once per engine: called when the first period
+    // command is posted, so that the command, which runs after the worker's pause, finds them read.
+    void ReadActionsAhead(int periodId);
     bool GetPeriodForNow(CStrPeriod& out, int placeId);
     bool FindNextPeriod(CStrPeriod& out, int placeId);
     // The period in effect for the stored key's place; false when no place claims the key.

@@ -151,7 +151,7 @@ struct DbVolume::Impl {
     SqliteStatement savepoint, release, rollbackTo;
     SqliteStatement insertDatabase, insertProperty, updateNextAuto;
     SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
-    SqliteStatement readRow, insertRow, updateRow, deleteRow;
+    SqliteStatement readRow, insertRow, updateRow, deleteRow, walkRows;
     SqliteStatement nextOid, insertChunk; // insertChunk: kInsertChunkRows rows
 
     // Read-only: the file must be a volume already, and nothing is ever written to it.
@@ -285,6 +285,7 @@ bool DbVolume::Impl::prepareAll() {
         // The id the next new row gets: above every row there is and every one there was.
         {nextOid, "SELECT max(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'tvx_rows'), 0), "
                   "COALESCE((SELECT max(oid) FROM tvx_rows), 0)) + 1"},
+        {walkRows, "SELECT oid, data FROM tvx_rows WHERE db = ?1 ORDER BY sort_key"},
     };
     for (const Entry& entry : entries) {
         const int rc = entry.statement.prepare(connection, entry.sql);
@@ -338,7 +339,7 @@ void DbVolume::Impl::close() {
     for (SqliteStatement* statement :
          {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo, &insertDatabase, &insertProperty,
           &updateNextAuto, &seekIndex, &seekAfter, &seekOid, &seekKey, &readRow, &insertRow, &updateRow,
-          &deleteRow, &nextOid, &insertChunk}) {
+          &deleteRow, &walkRows, &nextOid, &insertChunk}) {
         statement->finalize();
     }
     sqlite3_close(connection); // nothing is left prepared, so the close cannot be refused
@@ -1086,6 +1087,38 @@ std::optional<std::vector<PropValue>> DbVolume::readProps(Handle handle, const s
         }
     }
     return values;
+}
+
+std::optional<std::vector<std::pair<Oid, std::int32_t>>>
+DbVolume::readIntOfEveryRow(Handle handle, PropId prop, std::int32_t missing) {
+    std::lock_guard guard(m_impl->lock);
+    OpenDatabase* open = m_impl->handleOf(handle);
+    if (open == nullptr) {
+        return std::nullopt;
+    }
+    if (!IsIntegerType(PropTypeOf(prop))) {
+        fail(kErrorInvalidParameter);
+        return std::nullopt;
+    }
+    SqliteStatement& walk = m_impl->walkRows;
+    SqliteStatement::Scope scope(walk);
+    walk.bind(1, open->dbId);
+    std::vector<std::pair<Oid, std::int32_t>> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = walk.step()) == SQLITE_ROW) {
+        std::int32_t value = missing;
+        if (PeekInt(walk.columnBlobView(1), prop, value) == PeekResult::Damaged) {
+            fail(kErrorBadFormat);
+            return std::nullopt;
+        }
+        rows.emplace_back(static_cast<Oid>(walk.columnInt(0)), value);
+    }
+    if (rc != SQLITE_DONE) {
+        fail(errorOfSqlite(rc));
+        return std::nullopt;
+    }
+    succeed();
+    return rows;
 }
 
 Oid DbVolume::writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values,

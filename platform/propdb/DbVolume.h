@@ -55,6 +55,11 @@ public:
     // Reads the chosen properties of the current row, in the order asked (all of them when `props` is
     // empty); a property the row lacks comes back with found = false.
     std::optional<std::vector<PropValue>> readProps(Handle handle, const std::vector<PropId>& props);
+    // One integer property of every row, with the row's id, in key order; `missing` stands for it in a row
+    // that lacks it. A lean walk for a caller that keeps its own small index of the rows (by their parent,
+    // say) instead of reading them whole. Nullopt when a row is damaged (kErrorBadFormat) or the read fails.
+    std::optional<std::vector<std::pair<Oid, std::int32_t>>> readIntOfEveryRow(Handle handle, PropId prop,
+                                                                               std::int32_t missing);
     // Writes properties to a row (0 creates one) in one transaction; returns the row id, 0 on failure.
     // A new row's autonumber properties that are not written get the database's next number. `sortKey`,
     // when given, receives the written row's sort key (its new autonumber, say), which spares a read-back.

@@ -121,6 +121,60 @@ std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob) {
     return values;
 }
 
+PeekResult PeekInt(std::string_view blob, PropId id, std::int32_t& value) {
+    // The properties lie in id order: the walk skips what comes before the one sought and stops past it.
+    std::size_t position = 0;
+    auto take = [&](auto& field) {
+        if (blob.size() - position < sizeof(field)) {
+            return false;
+        }
+        std::memcpy(&field, blob.data() + position, sizeof(field));
+        position += sizeof(field);
+        return true;
+    };
+    std::uint32_t count = 0;
+    if (!take(count)) {
+        return PeekResult::Damaged;
+    }
+    for (std::uint32_t i = 0; i < count; ++i) {
+        PropId stored = 0;
+        if (!take(stored)) {
+            return PeekResult::Damaged;
+        }
+        if (stored > id) {
+            return PeekResult::Missing;
+        }
+        std::size_t size = 0;
+        switch (PropTypeOf(stored)) {
+        case PropType::Int32:
+        case PropType::AutoNumber:
+            if (stored == id) {
+                return take(value) ? PeekResult::Found : PeekResult::Damaged;
+            }
+            size = sizeof(std::int32_t);
+            break;
+        case PropType::FileTime:
+            size = sizeof(std::uint64_t);
+            break;
+        case PropType::Text: {
+            std::uint32_t length = 0;
+            if (!take(length)) {
+                return PeekResult::Damaged;
+            }
+            size = std::size_t{length} * sizeof(std::uint32_t);
+            break;
+        }
+        default:
+            return PeekResult::Damaged;
+        }
+        if (blob.size() - position < size) {
+            return PeekResult::Damaged;
+        }
+        position += size;
+    }
+    return PeekResult::Missing;
+}
+
 std::optional<RowValues> DecodeRow(const std::string& blob) {
     std::optional<std::vector<PropValue>> list = DecodeRowList(blob);
     if (!list) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat::db {
@@ -20,5 +21,9 @@ void EncodeRowTo(const std::vector<const PropValue*>& values, std::string& out);
 std::optional<RowValues> DecodeRow(const std::string& blob);
 // The same as a list in property id order, for reads, which need no lookup structure.
 std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob);
+
+// What a look at one integer property of a blob found, without decoding the rest of the row.
+enum class PeekResult { Found, Missing, Damaged };
+PeekResult PeekInt(std::string_view blob, PropId id, std::int32_t& value);
 
 } // namespace plat::db

@@ -61,6 +61,15 @@ std::string SqliteStatement::columnBlob(int column) const {
     return std::string(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+std::string_view SqliteStatement::columnBlobView(int column) const {
+    const void* data = sqlite3_column_blob(m_statement, column);
+    const int size = sqlite3_column_bytes(m_statement, column);
+    if (data == nullptr || size <= 0) {
+        return {};
+    }
+    return std::string_view(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
 std::wstring SqliteStatement::columnText(int column) const {
     const std::string bytes = columnBlob(column);
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');

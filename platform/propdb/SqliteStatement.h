@@ -33,6 +33,8 @@ public:
 
     std::int64_t columnInt(int column) const;
     std::string columnBlob(int column) const;
+    // The same without a copy: valid until the next step or reset.
+    std::string_view columnBlobView(int column) const;
     std::wstring columnText(int column) const; // reads what bind(wstring) stored
 
     // Resets the statement at both ends of a use, so no cursor keeps a read lock between calls.

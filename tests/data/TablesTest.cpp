@@ -281,6 +281,88 @@ TEST_F(TablesTest, FindOrCreateInsertsOnceAndThenFinds) {
     EXPECT_EQ(actions->GetAllRecords()->size(), 1u);
 }
 
+// A lookup by key or by parent reads what it needs, never the whole table, and gives what the whole table's
+// cache gives, in the same order (periods that begin alike in key order); every change is seen at once.
+TEST_F(TablesTest, LookupsByKeyOrParentReadOnlyTheirRowsAndFollowChanges) {
+    CTablePeriods* periods = m_db->GetPeriods();
+    CTableActions* actions = m_db->GetActions();
+    const CStrPeriod late = AddPeriod(7, 9);
+    const CStrPeriod early = AddPeriod(7, 8);
+    const CStrPeriod alsoEarly = AddPeriod(7, 8);
+    AddPeriod(3, 6);
+    const CStrAction ringer = AddAction(early.GetKey(), CStrAction::kKindRinger);
+    AddAction(late.GetKey(), CStrAction::kKindWifi);
+    const CStrAction wifi = AddAction(early.GetKey(), CStrAction::kKindWifi);
+    AddLocation(m_db->GetCells(), 77, 7);
+    const int periodReloads = periods->GetReloadCount();
+    const int actionReloads = actions->GetReloadCount();
+    const int cellReloads = m_db->GetCells()->GetReloadCount();
+
+    auto keysOf = [](const auto& rows) {
+        std::vector<int> keys;
+        for (const auto& row : rows) {
+            keys.push_back(row.GetKey());
+        }
+        return keys;
+    };
+    std::vector<CStrPeriod> ofPlace;
+    periods->GetAllRecordsForPlace(ofPlace, 7);
+    EXPECT_EQ(keysOf(ofPlace), (std::vector<int>{early.GetKey(), alsoEarly.GetKey(), late.GetKey()}));
+    std::vector<CStrAction> ofPeriod;
+    actions->GetAllRecordsForPeriod(ofPeriod, early.GetKey());
+    EXPECT_EQ(keysOf(ofPeriod), (std::vector<int>{ringer.GetKey(), wifi.GetKey()}));
+    const CStrAction* found = actions->FindOrCreate(early.GetKey(), CStrAction::kKindWifi, false, 0);
+    ASSERT_NE(found, nullptr);
+    // Another period's look-up (another thread's, say) leaves the pointer valid until a change.
+    std::vector<CStrAction> ofLatePeriod;
+    actions->GetAllRecordsForPeriod(ofLatePeriod, late.GetKey());
+    EXPECT_EQ(ofLatePeriod.size(), 1u);
+    EXPECT_EQ(found->GetKey(), wifi.GetKey());
+    CStrAction byRow;
+    byRow.SetOid(ringer.GetOid());
+    ASSERT_TRUE(actions->FindAndFill(byRow));
+    EXPECT_EQ(byRow.GetKey(), ringer.GetKey());
+    CStrPeriod byKey;
+    byKey.SetKey(late.GetKey());
+    ASSERT_TRUE(periods->FindAndFill(byKey));
+    EXPECT_EQ(byKey.GetOid(), late.GetOid());
+    EXPECT_EQ(byKey.GetBegin().hour, 9);
+    CStrCell cell;
+    cell.SetValue(77);
+    ASSERT_TRUE(m_db->GetCells()->FindAndFill(cell));
+    EXPECT_EQ(cell.GetPlace(), 7);
+    cell.SetValue(78);
+    EXPECT_FALSE(m_db->GetCells()->FindAndFill(cell));
+    EXPECT_EQ(periods->GetReloadCount(), periodReloads);
+    EXPECT_EQ(actions->GetReloadCount(), actionReloads);
+    EXPECT_EQ(m_db->GetCells()->GetReloadCount(), cellReloads);
+
+    // Changes: a new action, one moved to another period, one deleted.
+    const CStrAction phone = AddAction(early.GetKey(), CStrAction::kKindPhone);
+    CStrAction moved = wifi;
+    moved.SetIdPeriod(late.GetKey());
+    actions->Update(moved);
+    CStrAction gone = ringer;
+    actions->DeleteRecord(gone);
+    ofPeriod.clear();
+    actions->GetAllRecordsForPeriod(ofPeriod, early.GetKey());
+    EXPECT_EQ(keysOf(ofPeriod), std::vector<int>{phone.GetKey()});
+    EXPECT_EQ(actions->FindOrCreate(early.GetKey(), CStrAction::kKindWifi, false, 0), nullptr);
+    EXPECT_FALSE(actions->FindAndFill(byRow));
+
+    // The whole table's cache, once read, answers the same.
+    std::vector<CStrAction> fromCache;
+    for (const CStrAction& row : *actions->GetAllRecords()) {
+        if (row.GetIdPeriod() == late.GetKey()) {
+            fromCache.push_back(row);
+        }
+    }
+    std::vector<CStrAction> ofLate;
+    actions->GetAllRecordsForPeriod(ofLate, late.GetKey());
+    EXPECT_EQ(keysOf(ofLate), keysOf(fromCache));
+    EXPECT_EQ(ofLate.size(), 2u);
+}
+
 TEST_F(TablesTest, ForPlaceListsAppendWithoutEmptying) {
     AddPeriod(7, 9);
     AddPeriod(7, 8);

@@ -1,6 +1,7 @@
 // Tests of the database volumes: definitions and their errors, autonumbers, keys, seeks, reads, writes,
 // handles and persistence. Real SQLite files in a private temporary folder.
 #include "platform/propdb/DbVolume.h"
+#include "platform/propdb/RowCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -419,6 +420,56 @@ TEST_F(DbVolumeTest, ReadMarksMissingPropertiesAndKeepsAllTypes) {
     const auto all = m_volume.readProps(handle, {});
     ASSERT_TRUE(all);
     EXPECT_EQ(all->size(), 3u);
+}
+
+// The lean walk that the tables' indexes by parent are built from: every row in key order, a row without the
+// property standing for the caller's value, and only integer properties asked for.
+TEST_F(DbVolumeTest, ReadOfOneIntegerOfEveryRowFollowsKeyOrder) {
+    constexpr PropId kOwner = MakePropId(5, PropType::Int32);
+    const Handle handle = create(DatabaseSpec{
+        L"owned",
+        0,
+        kAuto,
+        {{kName, L"SYM", false}, {kWhen, L"When", false}, {kOwner, L"Owner", false}, {kAuto, L"Id", true}}});
+    const Oid first = m_volume.writeProps(handle, 0,
+                                          {PropValue::ofInt(kAuto, 9), PropValue::ofText(kName, L"later"),
+                                           PropValue::ofFileTime(kWhen, 77), PropValue::ofInt(kOwner, -3)});
+    const Oid second =
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kAuto, 2), PropValue::ofText(kName, L"")});
+    const Oid third =
+        m_volume.writeProps(handle, 0, {PropValue::ofInt(kAuto, 5), PropValue::ofInt(kOwner, 4)});
+    const auto rows = m_volume.readIntOfEveryRow(handle, kOwner, -1);
+    ASSERT_TRUE(rows) << DbVolume::lastError();
+    using Row = std::pair<Oid, std::int32_t>;
+    EXPECT_EQ(*rows, (std::vector<Row>{{second, -1}, {third, 4}, {first, -3}}));
+    EXPECT_FALSE(m_volume.readIntOfEveryRow(handle, kName, -1));
+    EXPECT_EQ(DbVolume::lastError(), kErrorInvalidParameter);
+}
+
+// A damaged blob is never read beyond its end: a cut anywhere either still holds the whole property or is
+// refused as damage.
+TEST(RowCodecTest, PeekReadsOneIntegerPastOtherTypesAndRefusesDamage) {
+    constexpr PropId kOwner = MakePropId(5, PropType::Int32);
+    constexpr PropId kAfter = MakePropId(6, PropType::Int32);
+    const std::string blob = EncodeRow({{kName, PropValue::ofText(kName, L"abc")},
+                                        {kWhen, PropValue::ofFileTime(kWhen, 123)},
+                                        {kOwner, PropValue::ofInt(kOwner, 42)}});
+    std::int32_t value = 0;
+    ASSERT_EQ(PeekInt(blob, kOwner, value), PeekResult::Found);
+    EXPECT_EQ(value, 42);
+    value = -1;
+    EXPECT_EQ(PeekInt(blob, kAfter, value), PeekResult::Missing);
+    EXPECT_EQ(PeekInt(blob, kKind, value), PeekResult::Missing);
+    EXPECT_EQ(value, -1);
+    for (std::size_t cut = 0; cut < blob.size(); ++cut) {
+        value = 0;
+        const PeekResult result = PeekInt(std::string_view(blob).substr(0, cut), kOwner, value);
+        EXPECT_EQ(result, PeekResult::Damaged) << "cut at " << cut;
+    }
+    std::string huge = blob;
+    huge[4 + 4] = '\xff'; // the text's length now runs far past the end
+    huge[4 + 4 + 3] = '\x7f';
+    EXPECT_EQ(PeekInt(huge, kOwner, value), PeekResult::Damaged);
 }
 
 TEST_F(DbVolumeTest, ReadOfDeletedOrNoCurrentRowFails) {
