@@ -63,13 +63,12 @@ std::string DeviceShow() {
     return out.str();
 }
 
-class AboutOnProgramTest : public ::testing::Test {
+class AboutOnProgramTest : public ScriptedDialogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
-        DialogEnvironment::LoadResources();
-        script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        ScriptedDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(
             plat::SimulatedPhone::Get().Update([](plat::PhoneState& state) { state.connLatencyMs = 0; }));
         ASSERT_TRUE(plat::ListRasEntries());
@@ -88,15 +87,13 @@ protected:
         TestDriver::RunUntilIdle();
     }
     void TearDown() override {
-        EXPECT_TRUE(script.Finished()) << "steps left over";
-        EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
         app.reset();
         SetFileDialogResponder(previousResponder);
         CRegistrySettings::GetInstance()->SetString(Settings::kUpdateServer, L"");
         std::error_code ignored;
         std::filesystem::remove(plat::HostPath(kSaved), ignored);
         EXPECT_EQ(guard.Refused(), std::vector<std::string>{});
-        TestDriver::Reset();
+        ScriptedDialogTest::TearDown();
     }
 
     void Menu(int command) {
@@ -112,8 +109,6 @@ protected:
     UpdateServer server;
     std::unique_ptr<CAppConnMgr> app;
     HWND main;
-    DialogScript script;
-    BoxQueue boxes;
     FileDialogResponder previousResponder;
 };
 

@@ -3,16 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <system_error>
 
+#include "foundation/OwnNotifications.h"
 #include "foundation/VornUtils.h"
 #include "platform/install/Installer.h"
 #include "platform/notify/UserNotifications.h"
 #include "platform/registry/DeviceDb.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/TestDriver.h"
 
 namespace {
 
@@ -70,4 +78,41 @@ const fs::path& DialogEnvironment::ResourceFolder() {
 void DialogEnvironment::LoadResources() {
     std::string error;
     ASSERT_TRUE(plat::ui::Resources::Get().Load(s_resourceFolder, &error)) << error;
+}
+
+#ifdef TVX_DEVICE_TOOL
+std::string DialogEnvironment::RunDeviceTool(const std::vector<std::string>& args, int& code) {
+    const fs::path output = DeviceFolder() / "device-tool.out";
+    std::vector<std::string> words{TVX_DEVICE_TOOL};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+            ::_exit(126);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    code = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+#endif
+
+void ScriptedDialogTest::SetUp() {
+    ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
+    DialogEnvironment::LoadResources();
+    script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+    boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+}
+
+void ScriptedDialogTest::TearDown() {
+    EXPECT_TRUE(script.Finished()) << "steps left over";
+    EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
+    plat::ui::TestDriver::Reset();
 }

@@ -19,22 +19,7 @@ namespace {
 
 using namespace plat::ui;
 
-class DialogOverMainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
-        DialogEnvironment::LoadResources();
-        script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    }
-    void TearDown() override {
-        EXPECT_TRUE(script.Finished()) << "steps left over";
-        TestDriver::Reset();
-    }
-
-    DialogScript script;
-    BoxQueue boxes;
-};
+class DialogOverMainWindowTest : public ScriptedDialogTest {};
 
 TEST_F(DialogOverMainWindowTest, OpensOverTheMainWindowAndReadsBackWhatWasTyped) {
     CAppConnMgr app;

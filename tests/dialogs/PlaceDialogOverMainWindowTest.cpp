@@ -3,13 +3,7 @@
 // lists it; the place chooser offering it; and Menu, Options opening the sheet over the main window.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,29 +35,6 @@ std::wstring T(const wchar_t* key) {
     return CTranslator::GetInstance()->GetText(key);
 }
 
-// The device tool as a person runs it beside the program: its own process, its standard output kept.
-std::string RunDeviceTool(const std::vector<std::string>& args, int& code) {
-    const std::filesystem::path output = DialogEnvironment::DeviceFolder() / "device-tool.out";
-    std::vector<std::string> words{TVX_DEVICE_TOOL};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
-            ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    code = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(output);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 int IndexOfIcon(const std::wstring& name) {
     std::wstring folder;
     CSkinXML::GetInstance()->GetThemeDirectory(folder);
@@ -72,23 +43,12 @@ int IndexOfIcon(const std::wstring& name) {
     return found == icons.end() ? -1 : static_cast<int>(found - icons.begin());
 }
 
-class PlaceDialogOverMainWindowTest : public ::testing::Test {
+class PlaceDialogOverMainWindowTest : public ScriptedDialogTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
-        DialogEnvironment::LoadResources();
-        script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-    }
     void TearDown() override {
         CPropertySheetDialogOptions::ResetPages();
-        EXPECT_TRUE(script.Finished()) << "steps left over";
-        EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
-        TestDriver::Reset();
+        ScriptedDialogTest::TearDown();
     }
-
-    DialogScript script;
-    BoxQueue boxes;
 };
 
 TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheSheetOpensFromTheMenu) {
@@ -125,7 +85,7 @@ TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheS
     EXPECT_TRUE(IsWindowEnabled(main));
 
     int code = -1;
-    const std::string listing = RunDeviceTool({"places"}, code);
+    const std::string listing = DialogEnvironment::RunDeviceTool({"places"}, code);
     EXPECT_EQ(code, 0);
     const std::string home =
         "place " + std::to_string(place.GetKey()) + " \"Home\" (My flat)\n  image: place_home.png\n";

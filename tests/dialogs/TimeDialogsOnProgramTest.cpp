@@ -45,13 +45,12 @@ std::wstring Describe(const CStrPeriod& period) {
                         period.GetBegin().minute, period.GetEnd().hour, period.GetEnd().minute);
 }
 
-class TimeDialogsOnProgramTest : public ::testing::Test {
+class TimeDialogsOnProgramTest : public ScriptedDialogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
-        DialogEnvironment::LoadResources();
-        script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        ScriptedDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app = std::make_unique<CAppConnMgr>();
         ASSERT_TRUE(app->InitGUI());
         main = app->GetMainWindow()->GetHandle();
@@ -62,11 +61,9 @@ protected:
         placeId = place.GetKey();
     }
     void TearDown() override {
-        EXPECT_TRUE(script.Finished()) << "steps left over";
-        EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
         // The main window's quit goes with the rest.
         app.reset();
-        TestDriver::Reset();
+        ScriptedDialogTest::TearDown();
     }
 
     std::vector<std::wstring> Periods() {
@@ -102,8 +99,6 @@ protected:
     std::unique_ptr<CAppConnMgr> app;
     HWND main;
     int placeId = 0;
-    DialogScript script;
-    BoxQueue boxes;
 };
 
 TEST_F(TimeDialogsOnProgramTest, ANewPeriodIsStoredThroughTheEngine) {

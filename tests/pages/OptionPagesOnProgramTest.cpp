@@ -47,13 +47,12 @@ CRegistrySettings& Store() {
     return *CRegistrySettings::GetInstance();
 }
 
-class OptionPagesOnProgramTest : public ::testing::Test {
+class OptionPagesOnProgramTest : public ScriptedDialogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
-        DialogEnvironment::LoadResources();
-        script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        ScriptedDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_locationMode = Store().GetDWORD(Settings::kLocationMode);
     }
     void TearDown() override {
@@ -61,9 +60,7 @@ protected:
         Store().SetDWORD(Settings::kLocationMode, m_locationMode);
         Store().SetBinaryValue(Settings::kPin, {});
         CPropertySheetDialogOptions::ResetPages();
-        EXPECT_TRUE(script.Finished()) << "steps left over";
-        EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
-        TestDriver::Reset();
+        ScriptedDialogTest::TearDown();
     }
 
     static void PutPhoneIn(int cellId, int lac) {
@@ -81,9 +78,6 @@ protected:
                 return row;
         return -1;
     }
-
-    DialogScript script;
-    BoxQueue boxes;
 
 private:
     std::uint32_t m_locationMode = 1;

@@ -10,7 +10,9 @@
 #include "dialogs/DialogSoftKeys.h"
 #include "dialogs/DialogTemplates.h"
 #include "pages/PropertyPage.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/Windowing.h"
+#include "platform/ui/controls/ComboBoxControl.h"
 #include "platform/ui/controls/TabControl.h"
 #include "platform/ui/dialogs/PropertySheet.h"
 
@@ -44,6 +46,25 @@ public:
         POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
         ClientToScreen(tabs, point);
         TestDriver::Tap(point.x, point.y);
+    }
+
+    // Opens the combo box's list and taps the entry of that text, as a person chooses it.
+    static void ChooseInCombo(plat::ui::HWND combo, const std::wstring& text) {
+        using namespace plat::ui;
+        const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+        for (int index = 0; index < count; ++index) {
+            if (GetComboItemText(combo, index) != text)
+                continue;
+            // The open list reaches down over the controls below it: tap its field at the top.
+            RECT field;
+            ASSERT_TRUE(GetWindowRect(combo, field));
+            TestDriver::Tap(field.left + 4, field.top + 5);
+            RECT rect;
+            ASSERT_TRUE(ComboBoxControl::ItemRect(combo, index, rect));
+            TestDriver::Tap(rect.left + 4, rect.top + rect.height() / 2);
+            return;
+        }
+        ADD_FAILURE() << "no such entry in the list";
     }
 };
 

@@ -3,12 +3,8 @@
 // vibrate action added on entering the period, and what the tables, the engine and the log then hold.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,29 +70,6 @@ CRegistrySettings& Store() {
     return *CRegistrySettings::GetInstance();
 }
 
-// The device tool as a person runs it beside the program: its own process, its standard output kept.
-std::string RunDeviceTool(const std::vector<std::string>& args, int& code) {
-    const std::filesystem::path output = DialogEnvironment::DeviceFolder() / "device-tool.out";
-    std::vector<std::string> words{TVX_DEVICE_TOOL};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
-            ::_exit(126);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    code = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(output);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The program's log as it stands (UTF-16LE), without its byte-order mark.
 std::wstring ReadLog() {
     std::ifstream in(plat::ProgramFolder() / "log.txt", std::ios::binary);
@@ -132,13 +105,12 @@ int IndexOfIcon(const std::wstring& name) {
     return found == icons.end() ? -1 : static_cast<int>(found - icons.begin());
 }
 
-class ProfilesPageOnProgramTest : public ::testing::Test {
+class ProfilesPageOnProgramTest : public ScriptedDialogTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; }));
-        DialogEnvironment::LoadResources();
-        script.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
-        boxes.SetFailureHandler([](const std::string& message) { ADD_FAILURE() << message; });
+        ScriptedDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_locationMode = Store().GetDWORD(Settings::kLocationMode);
         Store().SetDWORD(Settings::kLocationMode, 1); // places by cell
         m_writeLog = Store().GetDWORD(Settings::kEventsLogWriteToFile);
@@ -155,9 +127,7 @@ protected:
         Store().SetDWORD(Settings::kLocationMode, m_locationMode);
         Store().SetDWORD(Settings::kEventsLogWriteToFile, m_writeLog);
         Sheet::ResetPages();
-        EXPECT_TRUE(script.Finished()) << "steps left over";
-        EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
-        TestDriver::Reset();
+        ScriptedDialogTest::TearDown();
     }
 
     // The program's volume with only its default place, whatever the tests before left in it.
@@ -200,25 +170,6 @@ protected:
     static int TabOf(int page) {
         return static_cast<Sheet*>(CPropertySheetDialog::GetCurrentSheet())->TabIndexOf(page);
     }
-    static void ChooseInCombo(HWND combo, const std::wstring& name) {
-        const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
-        for (int index = 0; index < count; ++index) {
-            if (GetComboItemText(combo, index) != name)
-                continue;
-            // The open list reaches down over the controls below it: tap its field at the top.
-            RECT field;
-            ASSERT_TRUE(GetWindowRect(combo, field));
-            TestDriver::Tap(field.left + 4, field.top + 5);
-            RECT rect;
-            ASSERT_TRUE(ComboBoxControl::ItemRect(combo, index, rect));
-            TestDriver::Tap(rect.left + 4, rect.top + rect.height() / 2);
-            return;
-        }
-        ADD_FAILURE() << "no such entry in the list";
-    }
-
-    DialogScript script;
-    BoxQueue boxes;
 
 private:
     std::uint32_t m_locationMode = 1;
@@ -270,7 +221,7 @@ TEST_F(ProfilesPageOnProgramTest, ANewPlaceItsCellAndAVibrateOnEnteringAreStored
     assignCell = [&](HWND frame) {
         CTestSheet::TapTab(frame, TabOf(Sheet::kPageMain));
         const HWND page = PropertySheetActivePage(frame);
-        ChooseInCombo(GetDlgItem(page, MainPage::kPlaceCombo), L"Home");
+        CTestSheet::ChooseInCombo(GetDlgItem(page, MainPage::kPlaceCombo), L"Home");
         TestDriver::RunUntilIdle();
         boxes.ExpectBox(plat::Format(T(L"CONFIRM ALLOCATE"), L"Cell", kCell, L"Home"), IDYES);
         script.On(T(L"OPTIONS"), addVibrate);
@@ -314,7 +265,7 @@ TEST_F(ProfilesPageOnProgramTest, ANewPlaceItsCellAndAVibrateOnEnteringAreStored
 
     // 5. The tables hold it all; the engine is in the period, the log has its start, the button names Home.
     int code = -1;
-    const std::string listing = RunDeviceTool({"places"}, code);
+    const std::string listing = DialogEnvironment::RunDeviceTool({"places"}, code);
     EXPECT_EQ(code, 0);
     const std::string home =
         "\"Home\" (My flat)\n  image: place_home.png\n  cells: " + std::to_string(kCell) +

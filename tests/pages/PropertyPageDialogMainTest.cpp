@@ -145,23 +145,7 @@ protected:
         return rows;
     }
     // Opens the place list and taps the entry of that name ("" the empty first one).
-    void ChoosePlace(const std::wstring& name) {
-        const HWND combo = Item(Page::kPlaceCombo);
-        const int count = static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
-        for (int index = 0; index < count; ++index) {
-            if (ComboText(index) == name) {
-                // The window reaches down over the controls below it: tap its field at the top.
-                RECT field;
-                ASSERT_TRUE(GetWindowRect(combo, field));
-                TestDriver::Tap(field.left + 4, field.top + 5);
-                RECT rect;
-                ASSERT_TRUE(ComboBoxControl::ItemRect(combo, index, rect));
-                TestDriver::Tap(rect.left + 4, rect.top + rect.height() / 2);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no such place in the list";
-    }
+    void ChoosePlace(const std::wstring& name) { CTestSheet::ChooseInCombo(Item(Page::kPlaceCombo), name); }
     std::wstring ComboText(int index) const { return GetComboItemText(Item(Page::kPlaceCombo), index); }
     void ChooseMenu(UINT command) {
         // The pop-up runs its own loop: the item is chosen from there.
