@@ -712,9 +712,11 @@ HWND WindowManager::exchangeCapture(HWND hwnd) {
 
 HWND WindowManager::nextActivationCandidate(HWND leaving) const {
     std::lock_guard lock(m_mutex);
+    // Bars and pop-up menus above everything never take activation: the window beneath them does.
     auto usable = [&](HWND h) {
         const WindowRecord* r = find(h);
-        return r && h != leaving && r->visible && r->enabled && !r->destroying;
+        return r && h != leaving && r->visible && r->enabled && !r->destroying &&
+               (r->exStyle & WS_EX_NOACTIVATE) == 0;
     };
     if (const WindowRecord* record = find(leaving); record && usable(record->owner)) {
         return record->owner;

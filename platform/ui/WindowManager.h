@@ -95,7 +95,8 @@ public:
     HWND exchangeActive(HWND hwnd);
     HWND capture() const;
     HWND exchangeCapture(HWND hwnd);
-    // The visible top-level window to activate when the active one goes away (null: none).
+    // The visible, enabled top-level window to activate when the active one goes away: its owner, else the
+    // topmost that takes activation (null: none).
     HWND nextActivationCandidate(HWND leaving) const;
 
     // ---- Painting

@@ -1,7 +1,8 @@
 // The connections and event-log pages on the started program, driven through taps and soft keys: two
 // simulated connections are listed, a tap connects one and paints its cell green, the idle hang-up
 // leaves its notification, and the events page lists what happened, shows an event's detail on its own
-// thread (which the application ends when it goes) and clears.
+// thread (which the application ends when it goes, and which gives the sheet its activation back when
+// it closes) and clears.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -222,6 +223,33 @@ TEST_F(ConnectionsAndEventsOnProgramTest, TwoConnectionsTheTapTheIdleHangUpAndTh
     EXPECT_EQ(CEventDetailThreads::GetInstance().RunningCount(), 0);
     for (const HWND detail : details)
         EXPECT_FALSE(IsWindow(detail));
+}
+
+TEST_F(ConnectionsAndEventsOnProgramTest, AClosedEventDetailGivesTheSheetItsActivationBack) {
+    CAppConnMgr app;
+    ASSERT_TRUE(app.InitGUI());
+    ShowWindow(app.GetMainWindow()->GetHandle(), SW_SHOWNORMAL);
+    TestDriver::RunUntilIdle();
+
+    script.OnAny([](HWND) { EXPECT_TRUE(TestDriver::ChooseMenuItem(CWindowMain::kCommandOptions)); });
+    script.On(T(L"OPTIONS"), [&](HWND frame) {
+        CTestSheet::TapTab(frame, TabOf(CPropertySheetDialogOptions::kPageEventLog));
+        const HWND events = GetDlgItem(PropertySheetActivePage(frame), CPropertyPageEventLog::kList);
+        ASSERT_TRUE(WaitFor([&] { return Rows(events) > 0; }));
+        ASSERT_TRUE(TestDriver::TapListCell(events, 0, 1));
+        ASSERT_TRUE(WaitFor([] { return !CEventDetailThreads::GetInstance().Windows().empty(); }));
+        const HWND detail = CEventDetailThreads::GetInstance().Windows().front();
+        EXPECT_TRUE(WaitFor([&] { return GetActiveWindow() == detail; }));
+
+        // Its own thread ends the dialog; the sheet beneath is active again, with no tap.
+        PostMessage(detail, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+        EXPECT_TRUE(WaitFor([] { return CEventDetailThreads::GetInstance().RunningCount() == 0; }));
+        EXPECT_EQ(GetActiveWindow(), frame);
+        SendMessage(PropertySheetActivePage(frame), WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+    });
+    EXPECT_TRUE(TestDriver::SoftKey(1));
+    TestDriver::RunUntilIdle();
+    EXPECT_TRUE(script.Finished());
 }
 
 } // namespace

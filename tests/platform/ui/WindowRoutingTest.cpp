@@ -385,6 +385,37 @@ TEST_F(WindowRoutingTest, HidingTheActiveWindowActivatesTheNext) {
     EXPECT_EQ(GetActiveWindow(), below);
 }
 
+// A window without an owner (as a dialog on a thread of its own is) gives activation to the window beneath
+// it when it goes, not to a bar above everything that never takes activation.
+TEST_F(WindowRoutingTest, AnOwnerlessWindowOnAnotherThreadGivesActivationBackWhenItGoes) {
+    const HWND below = recorder.topLevel();
+    const HWND bar = CreateWindowEx(WS_EX_TOPMOST | WS_EX_NOACTIVATE, Recorder::kClass, L"bar",
+                                    WS_POPUP | WS_VISIBLE, 0, 294, 240, 26, {}, 0, nullptr);
+    ASSERT_TRUE(bar);
+    SetActiveWindow(below);
+    for (const bool hideFirst : {false, true}) {
+        SCOPED_TRACE(hideFirst ? "hidden, then destroyed" : "destroyed");
+        const std::uint32_t self = GetCurrentThreadId();
+        std::atomic<bool> finished{false};
+        HWND activeAfter{};
+        std::thread other([&] {
+            const HWND above = recorder.topLevel();
+            SetActiveWindow(above);
+            if (hideFirst) {
+                ShowWindow(above, SW_HIDE);
+            }
+            DestroyWindow(above);
+            activeAfter = GetActiveWindow();
+            finished = true;
+            PostThreadMessage(self, WM_NULL, 0, 0);
+        });
+        pumpUntil([&] { return finished.load(); });
+        other.join();
+        EXPECT_EQ(activeAfter, below);
+        EXPECT_EQ(GetActiveWindow(), below);
+    }
+}
+
 TEST_F(WindowRoutingTest, FocusChangeSendsKillFocusThenSetFocus) {
     const HWND top = recorder.topLevel();
     const HWND a = recorder.child(top, RECT{0, 0, 10, 10});
