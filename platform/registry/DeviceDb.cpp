@@ -137,8 +137,9 @@ bool DeviceDb::Configure(std::string* error) {
         if (journal.Step() != DbStep::Row || journal.ColumnText(0) != "wal")
             return fail("journal mode");
     }
-    // FULL: a committed write survives a power cut, not only a crash of the process.
-    if (!Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON", error))
+    // NORMAL in WAL mode: a commit survives a crash of any process and the file is never damaged; a power
+    // cut can take back the last commits before a checkpoint. A commit then costs no sync.
+    if (!Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", error))
         return false;
     if (!Transaction([&] { return RegistryStore::CreateSchema(*this, error); }))
         return error->empty() ? fail("schema") : false;
