@@ -132,6 +132,17 @@ bool DeviceDb::Configure(std::string* error) {
     if (sqlite3_busy_timeout(m_connection, kBusyTimeoutMs) != SQLITE_OK)
         return fail("busy timeout");
     {
+        // A new, empty file only needs its first page to say WAL: no journal and no syncs for that, as
+        // there is nothing yet to lose. Its first commit in WAL mode makes it lasting.
+        bool empty = false;
+        {
+            DbStatement pages = Prepare("PRAGMA page_count");
+            empty = pages.Step() == DbStep::Row && pages.ColumnInt(0) == 0;
+        }
+        if (empty && !Exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF", error))
+            return false;
+    }
+    {
         // WAL lets the program read while the device tool writes; the mode is kept in the file.
         DbStatement journal = Prepare("PRAGMA journal_mode=WAL");
         if (journal.Step() != DbStep::Row || journal.ColumnText(0) != "wal")
