@@ -132,14 +132,14 @@ bool DeviceDb::Configure(std::string* error) {
     if (sqlite3_busy_timeout(m_connection, kBusyTimeoutMs) != SQLITE_OK)
         return fail("busy timeout");
     {
-        // A new, empty file only needs its first page to say WAL: no journal and no syncs for that, as
-        // there is nothing yet to lose. Its first commit in WAL mode makes it lasting.
+        // A new, empty file only needs its first page to say WAL: no journal file for that, as there is
+        // nothing yet to lose. The page is still synced: SQLite drops the log of an empty database file.
         bool empty = false;
         {
             DbStatement pages = Prepare("PRAGMA page_count");
             empty = pages.Step() == DbStep::Row && pages.ColumnInt(0) == 0;
         }
-        if (empty && !Exec("PRAGMA journal_mode=MEMORY; PRAGMA synchronous=OFF", error))
+        if (empty && !Exec("PRAGMA journal_mode=MEMORY", error))
             return false;
     }
     {
@@ -199,6 +199,17 @@ void DeviceDb::Recycle(sqlite3_stmt* statement) {
     if (sql == nullptr || m_idleStatements.size() >= kMaxIdleStatements ||
         !m_idleStatements.emplace(sql, statement).second)
         sqlite3_finalize(statement); // one of the same text is idle already (two were open at once)
+}
+
+bool DeviceDb::LastingTransaction(const std::function<bool()>& body) {
+    std::lock_guard lock(m_mutex);
+    // FULL syncs the log at this commit; NORMAL again afterwards, even when the body throws.
+    Exec("PRAGMA synchronous=FULL");
+    struct Restore {
+        DeviceDb& db;
+        ~Restore() { db.Exec("PRAGMA synchronous=NORMAL"); }
+    } restore{*this};
+    return Transaction(body);
 }
 
 bool DeviceDb::Transaction(const std::function<bool()>& body) {
