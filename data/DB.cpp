@@ -61,18 +61,37 @@ void CDB::AddTable(CTable* table) {
 
 int CDB::OpenDB() {
     std::lock_guard guard(m_lock);
-    if (!m_volume.mount(m_volumePath)) {
-        const std::wstring format = AppHooks::GetText(L"ERROR OPENING VOLUME");
-        throw CExceptionDB(plat::FormatN(kMountErrorChars, format, plat::db::DbVolume::lastError()));
-    }
     // Places first, so a new volume has its default place before anything else.
     const auto openTables = [this] {
         for (CTable* table : m_tables) {
             table->OpenTable();
         }
     };
-    // Missing tables are created with their first rows in one change: a new volume costs one sync, not
-    // one per table and row.
+    // A new volume is made with its tables and their first rows in one change.
+    bool made = false;
+    const bool mounted = [&] {
+        try {
+            return m_volume.mount(m_volumePath, [&] {
+                made = true;
+                openTables();
+                return true;
+            });
+        } catch (...) {
+            RollBack(); // the caches hold rows of a volume that was not kept
+            throw;
+        }
+    }();
+    if (!mounted) {
+        if (made) {
+            RollBack();
+        }
+        const std::wstring format = AppHooks::GetText(L"ERROR OPENING VOLUME");
+        throw CExceptionDB(plat::FormatN(kMountErrorChars, format, plat::db::DbVolume::lastError()));
+    }
+    if (made) {
+        return 1;
+    }
+    // Missing tables are created with their first rows in one change: one sync, not one per table and row.
     if (AnyTableMissing()) {
         RunInTransaction(openTables);
     } else {

@@ -187,8 +187,9 @@ bool Installer::WriteSettings() {
     const std::shared_ptr<DeviceDb> db = DeviceDb::Shared();
     if (!db)
         return Fail("cannot open the device's settings");
-    // One change for all of them: one sync of the settings file, and never half of them written.
-    if (!db->Transaction([this] { return WriteEachSetting(); }))
+    // One change for all of them, never half of them written, and lasting before the folder is renamed
+    // into place: an installed folder must never go with settings a power cut took back.
+    if (!db->LastingTransaction([this] { return WriteEachSetting(); }))
         return m_error.empty() ? Fail("cannot save the settings") : false;
     return true;
 }

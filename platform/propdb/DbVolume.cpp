@@ -155,7 +155,8 @@ struct DbVolume::Impl {
     SqliteStatement nextOid, insertChunk; // insertChunk: kInsertChunkRows rows
 
     // Read-only: the file must be a volume already, and nothing is ever written to it.
-    bool open(const std::filesystem::path& path, bool readOnly);
+    // keepMaking: a volume this open makes is left inside its first transaction (transactionOpen).
+    bool open(const std::filesystem::path& path, bool readOnly, bool keepMaking = false);
     void close();
     bool prepareAll();
     bool loadCatalogue();
@@ -199,7 +200,7 @@ bool DbVolume::Impl::execute(const char* sql) {
     return rc == SQLITE_OK || fail(errorOfSqlite(rc));
 }
 
-bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
+bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly, bool keepMaking) {
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(path.c_str(), &connection, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -242,8 +243,10 @@ bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
     // of the file, with its syncs. A volume's missing tables cost nothing to look for.
     const std::string markVolume = "PRAGMA application_id=" + std::to_string(kApplicationId);
     const bool marked = applicationId == kApplicationId;
+    const bool making = !readOnly && !marked;
+    const bool commitNow = !making || !keepMaking;
     if (!readOnly && (!execute("BEGIN IMMEDIATE") || !execute(kSchema) ||
-                      (!marked && !execute(markVolume.c_str())) || !execute("COMMIT"))) {
+                      (making && !execute(markVolume.c_str())) || (commitNow && !execute("COMMIT")))) {
         const std::uint32_t error = t_lastError;
         close();
         return fail(error);
@@ -254,6 +257,7 @@ bool DbVolume::Impl::open(const std::filesystem::path& path, bool readOnly) {
         return fail(error);
     }
     file = path;
+    transactionOpen = !commitNow;
     return succeed();
 }
 
@@ -921,6 +925,39 @@ bool DbVolume::mount(const std::filesystem::path& file) {
         return m_impl->file == file ? succeed() : fail(kErrorInvalidParameter);
     }
     return m_impl->open(file, false);
+}
+
+bool DbVolume::mount(const std::filesystem::path& file, const std::function<bool()>& whenMade) {
+    {
+        std::lock_guard guard(m_impl->lock);
+        if (m_impl->connection != nullptr) {
+            return m_impl->file == file ? succeed() : fail(kErrorInvalidParameter);
+        }
+        if (!m_impl->open(file, false, true)) {
+            return false;
+        }
+        if (!m_impl->transactionOpen) {
+            return succeed(); // the volume was there already
+        }
+    }
+    bool made = false;
+    try {
+        made = whenMade();
+    } catch (...) {
+        std::lock_guard guard(m_impl->lock);
+        m_impl->close(); // rolls the making back: the next mount makes the volume again
+        throw;
+    }
+    std::lock_guard guard(m_impl->lock);
+    if (m_impl->connection == nullptr) {
+        return fail(kErrorVolumeNotFound);
+    }
+    if (!made || !m_impl->endTransaction(true)) {
+        const std::uint32_t error = t_lastError != kErrorSuccess ? t_lastError : kErrorInvalidParameter;
+        m_impl->close();
+        return fail(error);
+    }
+    return succeed();
 }
 
 bool DbVolume::mountReadOnly(const std::filesystem::path& file) {

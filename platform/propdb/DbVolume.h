@@ -24,6 +24,11 @@ public:
 
     // Opens the volume file, creating it when missing. Mounting the mounted file again succeeds.
     bool mount(const std::filesystem::path& file);
+    // Mounts as above; a volume this mount makes gets what whenMade writes in the same change, so making a
+    // volume and its first databases costs one commit. When whenMade returns false or throws, or the
+    // commit fails, the volume is unmounted with nothing of it kept, and the next mount makes it again.
+    // whenMade runs inside the volume's transaction: it may not begin or end one.
+    bool mount(const std::filesystem::path& file, const std::function<bool()>& whenMade);
     // Opens an existing volume file for reading only: every write fails, and a missing file or one that
     // is no volume is refused. Mounting it again afterwards (mount) succeeds without writing.
     bool mountReadOnly(const std::filesystem::path& file);

@@ -132,13 +132,25 @@ bool DeviceDb::Configure(std::string* error) {
     if (sqlite3_busy_timeout(m_connection, kBusyTimeoutMs) != SQLITE_OK)
         return fail("busy timeout");
     {
+        // A new, empty file only needs its first page to say WAL: no journal file for that, as there is
+        // nothing yet to lose. The page is still synced: SQLite drops the log of an empty database file.
+        bool empty = false;
+        {
+            DbStatement pages = Prepare("PRAGMA page_count");
+            empty = pages.Step() == DbStep::Row && pages.ColumnInt(0) == 0;
+        }
+        if (empty && !Exec("PRAGMA journal_mode=MEMORY", error))
+            return false;
+    }
+    {
         // WAL lets the program read while the device tool writes; the mode is kept in the file.
         DbStatement journal = Prepare("PRAGMA journal_mode=WAL");
         if (journal.Step() != DbStep::Row || journal.ColumnText(0) != "wal")
             return fail("journal mode");
     }
-    // FULL: a committed write survives a power cut, not only a crash of the process.
-    if (!Exec("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON", error))
+    // NORMAL in WAL mode: a commit survives a crash of any process and the file is never damaged; a power
+    // cut can take back the last commits before a checkpoint. A commit then costs no sync.
+    if (!Exec("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON", error))
         return false;
     if (!Transaction([&] { return RegistryStore::CreateSchema(*this, error); }))
         return error->empty() ? fail("schema") : false;
@@ -187,6 +199,17 @@ void DeviceDb::Recycle(sqlite3_stmt* statement) {
     if (sql == nullptr || m_idleStatements.size() >= kMaxIdleStatements ||
         !m_idleStatements.emplace(sql, statement).second)
         sqlite3_finalize(statement); // one of the same text is idle already (two were open at once)
+}
+
+bool DeviceDb::LastingTransaction(const std::function<bool()>& body) {
+    std::lock_guard lock(m_mutex);
+    // FULL syncs the log at this commit; NORMAL again afterwards, even when the body throws.
+    Exec("PRAGMA synchronous=FULL");
+    struct Restore {
+        DeviceDb& db;
+        ~Restore() { db.Exec("PRAGMA synchronous=NORMAL"); }
+    } restore{*this};
+    return Transaction(body);
 }
 
 bool DeviceDb::Transaction(const std::function<bool()>& body) {

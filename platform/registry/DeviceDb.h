@@ -62,6 +62,9 @@ public:
     // Runs body in a transaction (a savepoint when nested): committed when body returns true, rolled
     // back when it returns false or throws (the exception goes on). True when committed.
     bool Transaction(const std::function<bool()>& body);
+    // As Transaction, and on disk when it returns even against a power cut, which an ordinary commit is
+    // not: for a write that other steps rely on having lasted (the install's settings before its folder).
+    bool LastingTransaction(const std::function<bool()>& body);
     // The database's lock, for a caller's sequence of statements that must not be interleaved.
     std::unique_lock<std::recursive_mutex> Lock() { return std::unique_lock(m_mutex); }
 

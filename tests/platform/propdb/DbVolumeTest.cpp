@@ -628,6 +628,48 @@ TEST_F(DbVolumeTest, MountOfAnExistingVolumeWritesNothing) {
     EXPECT_EQ(FileBytes(file()), before); // the header's change counter included
 }
 
+// What a new volume gets at its making is kept with it, or nothing is: a refused or failed making leaves
+// no half-made volume, and the next mount makes it again.
+TEST_F(DbVolumeTest, AVolumeMadeByItsMountKeepsItsFirstDatabasesOrNothing) {
+    const std::filesystem::path made = m_folder / "made.db";
+    DbVolume volume;
+    const auto writeFirstRow = [&] {
+        if (!volume.createDatabase(keySpec()))
+            return false;
+        const Handle handle = volume.openDatabase(L"cells", 0);
+        return volume.writeProps(handle, 0, {PropValue::ofInt(kKind, 7), PropValue::ofInt(kPlace, 1)}) != 0;
+    };
+    const auto hasCells = [&] {
+        const Handle handle = volume.openDatabase(L"cells", 0);
+        const bool found = handle != 0 && volume.seekToIndex(handle, 0) != 0;
+        volume.closeDatabase(handle);
+        return found;
+    };
+
+    EXPECT_FALSE(volume.mount(made, [&] { return writeFirstRow() && false; }));
+    EXPECT_FALSE(volume.isMounted());
+    EXPECT_THROW(volume.mount(made,
+                              [&]() -> bool {
+                                  writeFirstRow();
+                                  throw std::runtime_error("refused");
+                              }),
+                 std::runtime_error);
+    EXPECT_FALSE(volume.isMounted());
+    ASSERT_TRUE(volume.mount(made));
+    EXPECT_FALSE(hasCells());
+    ASSERT_TRUE(volume.unmount());
+    std::filesystem::remove(made);
+
+    ASSERT_TRUE(volume.mount(made, writeFirstRow)) << DbVolume::lastError();
+    EXPECT_FALSE(volume.inTransaction());
+    EXPECT_TRUE(hasCells());
+    ASSERT_TRUE(volume.unmount());
+    bool calledAgain = false;
+    ASSERT_TRUE(volume.mount(made, [&] { return calledAgain = true; }));
+    EXPECT_FALSE(calledAgain) << "only a mount that makes the volume runs it";
+    EXPECT_TRUE(hasCells());
+}
+
 // A reader's mount (the device tool's listing) reads the rows and never changes a byte of the file.
 TEST_F(DbVolumeTest, AReadOnlyMountReadsAndNeverWrites) {
     const Handle written = create(keySpec());
