@@ -197,6 +197,12 @@ TEST_P(LocationMenu, GreysItsItemsByWhatIsKnownAndTheLock) {
     }
     app.GetScheduleEngine()->SetLocked(0);
     location.SetLocationMode(0);
+    // Bound again on the next run of the case in this process.
+    if (c.known) {
+        CStrCell cell;
+        cell.SetValue(c.cell);
+        app.GetDB().GetCells()->DeleteRecord(cell);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
