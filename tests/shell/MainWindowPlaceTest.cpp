@@ -154,8 +154,10 @@ protected:
         }
         app.reset();
         CPropertySheetDialogOptions::ResetPages();
+        // A test may end with the phone switched off, which also unregistered the line.
         plat::SimulatedPhone::Get().Update([](plat::PhoneState& state) {
             state.equipmentState = plat::kEquipStateFull;
+            state.registrationWanted = 1;
             state.coverage = 1;
             state.cellId = kCell;
             state.lac = kLac;
