@@ -58,6 +58,12 @@ CBandMgr::~CBandMgr() {
         app = std::exchange(m_lineApp, 0);
         line = std::exchange(m_line, 0);
     }
+    // A reset cut short would leave the phone without its network once the program has gone: its last two
+    // steps are asked for at once (the phone carries them out after what the reset asked before).
+    if (running && line != 0) {
+        plat::lineSetEquipmentState(line, plat::kEquipStateFull);
+        plat::lineRegister(line, plat::kLineRegisterAutomatic);
+    }
     // Waits for a line reply being delivered: after this no callback touches the manager.
     CloseRadioLine(app, line, L"CBandMgr");
     if (CMobilePhoneMgr* phone = Phone(); running && phone)

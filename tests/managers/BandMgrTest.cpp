@@ -340,6 +340,10 @@ TEST_F(BandMgrTest, DestroyedDuringAResetLeavesNothingBehind) {
     EXPECT_EQ(CBandMgr::GetInstance(), nullptr);
     EXPECT_EQ(plat::OpenLineApplications(), 0);
     EXPECT_EQ(m_manager->IsOperationInProgress(), 0);
+    // The reset had unregistered the line: the radio is back on the network all the same.
+    ASSERT_TRUE(Phone().WaitIdle());
+    EXPECT_TRUE(Phone().State().RadioOn());
+    EXPECT_EQ(Phone().State().RegistrationStatus(), plat::kRegStatusHome);
     // The phone manager switches as before.
     m_manager->ForceStatus(CMobilePhoneMgr::kRequestOff, 0, 0, 0);
     Settle();

@@ -79,10 +79,12 @@ protected:
         AddStartAction(db, allDay.GetKey(), CStrAction::kKindCallForward, 1, kNumber);
     }
     void TearDown() override {
+        // The radio-off action also unregistered the line: a later test in this process needs it registered.
         ChangePhone([](plat::PhoneState& s) {
             s.cellId = kFreshCell;
             s.lac = kFreshLac;
             s.equipmentState = plat::kEquipStateFull;
+            s.registrationWanted = 1;
             s.forwardOn = 0;
             s.forwardNumber.clear();
         });

@@ -120,6 +120,8 @@ protected:
         }));
         ASSERT_TRUE(plat::SimulatedPhone::Get().WaitIdle());
         CRegistrySettings& settings = *CRegistrySettings::GetInstance();
+        m_profileChangeMode = settings.GetDWORD(Settings::kProfileChangeMode);
+        m_locationMode = settings.GetDWORD(Settings::kLocationMode);
         settings.SetDWORD(Settings::kProfileChangeMode, 0);
         settings.SetDWORD(Settings::kLocationMode, 1);
         m_lastPlace = settings.GetDWORD(Settings::kLastPlace);
@@ -143,16 +145,28 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(script.Finished()) << "steps left over";
+        // A place left behind would be a second one of its name for a later run of the test.
+        for (const int key : m_added) {
+            CStrPlace place;
+            place.SetKey(key);
+            if (app && app->GetDB().GetPlaces()->FindAndFill(place))
+                app->GetDB().GetPlaces()->DeleteRecord(place);
+        }
         app.reset();
         CPropertySheetDialogOptions::ResetPages();
+        // A test may end with the phone switched off, which also unregistered the line.
         plat::SimulatedPhone::Get().Update([](plat::PhoneState& state) {
             state.equipmentState = plat::kEquipStateFull;
+            state.registrationWanted = 1;
             state.coverage = 1;
             state.cellId = kCell;
             state.lac = kLac;
         });
         CRegistrySettings& settings = *CRegistrySettings::GetInstance();
         settings.SetDWORD(Settings::kLastPlace, m_lastPlace);
+        // Later tests in this process bind locations by area code, not by cell.
+        settings.SetDWORD(Settings::kLocationMode, m_locationMode);
+        settings.SetDWORD(Settings::kProfileChangeMode, m_profileChangeMode);
         settings.SetString(Settings::kCurrentPlace, L"");
         settings.SetString(Settings::kCurrentFrame, L"");
         OwnNotifications::ClearIf([](const OwnNotifications::Entry&) { return true; });
@@ -162,6 +176,7 @@ protected:
     int AddPlace(const wchar_t* name) {
         CStrPlace place(name, L"", L"place_work.png", CStrPlace::kNoId);
         app->GetDB().GetPlaces()->Insert(place);
+        m_added.push_back(place.GetKey());
         return place.GetKey();
     }
     void Bind(int key, int placeId) {
@@ -213,6 +228,9 @@ protected:
     }
 
     uint32_t m_lastPlace = 0;
+    uint32_t m_locationMode = 0;
+    uint32_t m_profileChangeMode = 0;
+    std::vector<int> m_added;
     std::unique_ptr<CAppConnMgr> app;
     CWindowMain* window = nullptr;
     CScheduleEngine* engine = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ShellEnvironment.h"
+#include "data/DB.h"
 #include "data/StrCell.h"
 #include "data/TableCell.h"
 #include "data/TablePlaces.h"
@@ -54,10 +55,21 @@ protected:
         ASSERT_TRUE(Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
         ShellEnvironment::ClearBoxes();
         m_trayIcon = Settings().GetDWORD(Settings::kTrayIcon);
+        m_locationMode = Settings().GetDWORD(Settings::kLocationMode);
     }
     void TearDown() override {
+        // A place (and its cell) left behind would clash with the next one a test adds for that cell.
+        if (m_addedPlace != 0) {
+            CDB db;
+            db.OpenDB();
+            CStrPlace place;
+            place.SetKey(m_addedPlace);
+            if (db.GetPlaces()->FindAndFill(place))
+                db.GetPlaces()->DeleteRecord(place);
+        }
         PutPhoneIn(kFreshCell, kFreshLac);
         Settings().SetDWORD(Settings::kTrayIcon, m_trayIcon);
+        Settings().SetDWORD(Settings::kLocationMode, m_locationMode);
         TestDriver::Reset();
         ASSERT_TRUE(Resources::Get().Load(TVX_SOURCE_DIR "/resources"));
     }
@@ -74,6 +86,8 @@ protected:
     static constexpr int kFreshCell = 1001;
     static constexpr int kFreshLac = 10;
     unsigned m_trayIcon = 0;
+    unsigned m_locationMode = 0;
+    int m_addedPlace = 0;
 };
 
 TEST_F(MainWindowStartupTest, HoldsTheNineButtonsInOrderEachListeningToItsManager) {
@@ -183,6 +197,12 @@ TEST_P(LocationMenu, GreysItsItemsByWhatIsKnownAndTheLock) {
     }
     app.GetScheduleEngine()->SetLocked(0);
     location.SetLocationMode(0);
+    // Bound again on the next run of the case in this process.
+    if (c.known) {
+        CStrCell cell;
+        cell.SetValue(c.cell);
+        app.GetDB().GetCells()->DeleteRecord(cell);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +245,7 @@ TEST_F(MainWindowStartupTest, APlaceChangeIsWrittenForThePlugin) {
         CStrPlace home(L"Home", L"", L"", CStrPlace::kNoId);
         db.GetPlaces()->Insert(home);
         homeKey = home.GetKey();
+        m_addedPlace = homeKey;
         CStrCell cell;
         cell.SetValue(kHomeCell);
         cell.SetPlace(homeKey);
@@ -250,7 +271,6 @@ TEST_F(MainWindowStartupTest, APlaceChangeIsWrittenForThePlugin) {
     }
     EXPECT_EQ(place, L"Home");
     EXPECT_EQ(button->GetPlace().GetKey(), homeKey);
-    Settings().SetDWORD(Settings::kLocationMode, 0);
 }
 
 TEST_F(MainWindowStartupTest, ButtonsAndTheWindowLeaveTheirManagerBeforeTheyGo) {
