@@ -2,6 +2,8 @@
 // way out; an id without a row gets the default processing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -49,6 +51,11 @@
 #include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
+
+// A scratch folder of this process alone: two runs of the tests at once must not empty each other's.
+std::filesystem::path ScratchFolder(const std::string& name) {
+    return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
 
 using namespace plat::ui;
 
@@ -243,7 +250,7 @@ std::vector<std::wstring> PlaceNames() {
 }
 
 TEST_F(WindowMainCommandsTest, XmlImportChangesThePlacesOnlyWhenTheWholeFileWentIn) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-xml";
+    const std::filesystem::path folder = ScratchFolder("tvx-main-commands-xml");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path file = plat::HostPath(CXmlDataFile::kPhonePath);
@@ -381,7 +388,7 @@ public:
 };
 
 TEST_F(WindowMainCommandsTest, BackupFormatAndRestoreThroughTheDataMenu) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-data";
+    const std::filesystem::path folder = ScratchFolder("tvx-main-commands-data");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::wstring backup = L"\\My Documents\\tavren.db";
@@ -525,7 +532,7 @@ TEST_F(WindowMainCommandsTest, MessagesAboutAndTheBurstOfEvents) {
 }
 
 TEST_F(WindowMainCommandsTest, TestLocationsReportsAndPlaceSix) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-test";
+    const std::filesystem::path folder = ScratchFolder("tvx-main-commands-test");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     {
@@ -661,7 +668,7 @@ TEST_F(WindowMainCommandsTest, CallForwardingBeamAndTheIntegrityCheck) {
     m_window->Command(CWindowMain::kCommandBeamOff);
     EXPECT_EQ(beam.forced, (std::vector<std::array<int, 4>>{{1, 0, 0, 0}, {0, 0, 0, 0}}));
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tvx-main-commands-check";
+    const std::filesystem::path folder = ScratchFolder("tvx-main-commands-check");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     {
