@@ -9,6 +9,7 @@
 #include "data/TableLocation.h"
 #include "dialogs/ChoosePlaceDialog.h"
 #include "dialogs/DialogSoftKeys.h"
+#include "dialogs/ModalDialog.h"
 #include "foundation/AppHooks.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
@@ -240,10 +241,8 @@ int CPropertyPageCellHistory::OnContextMenu(HWND hwnd, UINT, WPARAM wParam, LPAR
 }
 
 int CPropertyPageCellHistory::OnCommand(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
-    if (HIWORD(wParam) == EN_SETFOCUS) {
-        SHSipPreference(hwnd, SIP_UP);
+    if (CModalDialog::RaiseInputPanelOnEditFocus(hwnd, wParam))
         return 1;
-    }
     switch (LOWORD(wParam)) {
     case IDOK:
     case IDCANCEL:

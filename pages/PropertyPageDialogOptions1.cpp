@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dialogs/DialogSoftKeys.h"
+#include "dialogs/ModalDialog.h"
 #include "foundation/AppHooks.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
@@ -162,10 +163,8 @@ void CPropertyPageDialogOptions1::RefuseToLeave(HWND page) {
 }
 
 bool CPropertyPageDialogOptions1::HandleSharedCommand(HWND hwnd, WPARAM wParam) {
-    if (HIWORD(wParam) == EN_SETFOCUS) {
-        SHSipPreference(hwnd, SIP_UP);
+    if (CModalDialog::RaiseInputPanelOnEditFocus(hwnd, wParam))
         return true;
-    }
     switch (LOWORD(wParam)) {
     case IDOK:
     case IDCANCEL:

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 
+#include "dialogs/ModalDialog.h"
 #include "foundation/RegistrySettings.h"
 #include "foundation/Settings.h"
 #include "foundation/Translator.h"
@@ -113,10 +114,8 @@ int CPropertyPageDialogOptions2::OnSetActive(HWND hwnd, UINT, WPARAM, LPARAM) {
 }
 
 int CPropertyPageDialogOptions2::OnCommand(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
-    if (HIWORD(wParam) == EN_SETFOCUS) {
-        SHSipPreference(hwnd, SIP_UP);
+    if (CModalDialog::RaiseInputPanelOnEditFocus(hwnd, wParam))
         return 1;
-    }
     switch (LOWORD(wParam)) {
     case IDOK:
     case IDCANCEL:

@@ -8,6 +8,7 @@
 #include "dialogs/EventDetailDialog.h"
 #include "dialogs/EventDetailThreads.h"
 #include "dialogs/EventLogOptionsDialog.h"
+#include "dialogs/ModalDialog.h"
 #include "foundation/AppHooks.h"
 #include "foundation/EventLogMgr.h"
 #include "foundation/TraceLog.h"
@@ -225,10 +226,8 @@ int CPropertyPageEventLog::OnNotify(HWND hwnd, UINT, WPARAM, LPARAM lParam) {
 // ---- Commands --------------------------------------------------------------------------------------
 
 int CPropertyPageEventLog::OnCommand(HWND hwnd, UINT, WPARAM wParam, LPARAM) {
-    if (HIWORD(wParam) == EN_SETFOCUS) {
-        SHSipPreference(hwnd, SIP_UP);
+    if (CModalDialog::RaiseInputPanelOnEditFocus(hwnd, wParam))
         return 1;
-    }
     switch (LOWORD(wParam)) {
     case IDOK:
     case IDCANCEL:
