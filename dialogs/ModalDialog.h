@@ -12,6 +12,10 @@
 
 class CModalDialog : public CHelpSupport {
 public:
+    // Asks the input panel up when the command is an edit taking the focus; true when it was one (the
+    // pages' command handlers ask it too).
+    static bool RaiseInputPanelOnEditFocus(plat::ui::HWND hwnd, plat::ui::WPARAM wParam);
+
     // What InitDialog answers when the soft-key bar cannot be made (and the box about it neither).
     static constexpr int kResultFail = static_cast<int>(0x80004005u);
     static constexpr int kResultOutOfMemory = static_cast<int>(0x8007000Eu);
@@ -74,8 +78,6 @@ protected:
     void SetMenuSoftKeys(int rightButton, int saveCommand);
     // A choice dialog's: "CANCEL" and an empty right key; the pop-up is left alone.
     void SetChoiceSoftKeys(int rightButton);
-    // Asks the input panel up when the command is an edit taking the focus; true when it was one.
-    static bool RaiseInputPanelOnEditFocus(plat::ui::HWND hwnd, plat::ui::WPARAM wParam);
 
 private:
     std::intptr_t Dispatch(plat::ui::HWND hwnd, plat::ui::UINT message, plat::ui::WPARAM wParam,
