@@ -12,6 +12,7 @@
 #include "foundation/Translator.h"
 #include "foundation/VornUtils.h"
 #include "platform/core/Text.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/SoftKeyBar.h"
 #include "platform/ui/Windowing.h"
 #include "platform/ui/controls/ListViewTypes.h"
@@ -248,4 +249,32 @@ int CPropertyPage::OnKillActive(HWND, UINT, WPARAM, LPARAM) {
 void CPropertyPage::CloseSheet() const {
     if (!PostMessage(GetParent(m_hwnd), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0))
         TraceLog(kTraceError, L"CPropertyPage: the page has no sheet to close");
+}
+
+HMENU CPropertyPage::BarPopup(HWND page, int menuButton, const wchar_t* pageName) {
+    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
+        SendMessage(SHFindMenuBar(page), SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(menuButton))));
+    if (!menu)
+        TraceLog(kTraceError, L"%s: the bar has no pop-up", pageName);
+    return menu;
+}
+
+void CPropertyPage::ReplaceMenuItems(HMENU menu, std::span<const MenuText> items) {
+    UINT position = 0;
+    for (const MenuText& item : items) {
+        DeleteMenu(menu, position, MF_BYPOSITION);
+        InsertMenu(menu, position, MF_BYPOSITION | MF_STRING, static_cast<std::uintptr_t>(item.command),
+                   CTranslator::GetInstance()->GetText(item.key));
+        ++position;
+    }
+}
+
+void CPropertyPage::InsertListColumn(HWND list, int index, const std::wstring& heading, int width) {
+    std::wstring text = heading;
+    LVCOLUMN column;
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = width;
+    column.pszText = text.data();
+    column.iSubItem = index;
+    SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
 }

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "dialogs/WindowObjectMap.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/WindowTypes.h"
 #include "platform/ui/dialogs/Dialog.h"
 #include "platform/ui/dialogs/PropertySheet.h"
@@ -17,6 +19,12 @@ class CPropertySheetDialog;
 
 class CPropertyPage : public CHelpSupport {
 public:
+    // One item of a page's pop-up: its command and the key of its text.
+    struct MenuText {
+        int command;
+        const wchar_t* key;
+    };
+
     // The sheet's page: with a title, with help, with a callback (none is given), made up front.
     static constexpr std::uint32_t kPageFlags = 0x4A8;
     // The shell's set-up of a page: done button, sized, full screen, input panel down.
@@ -102,6 +110,13 @@ protected:
     // The page pattern's left soft key: IDOK to the sheet (the page's parent), which closes it after
     // the page on show has stored its settings.
     void CloseSheet() const;
+
+    // The pop-up of the page's menu button; null (traced under the page's name) when the bar has none.
+    static plat::ui::HMENU BarPopup(plat::ui::HWND page, int menuButton, const wchar_t* pageName);
+    // Replaces the pop-up's first items, in order, by these translated strings.
+    static void ReplaceMenuItems(plat::ui::HMENU menu, std::span<const MenuText> items);
+    // Appends a column of a report list with its heading.
+    static void InsertListColumn(plat::ui::HWND list, int index, const std::wstring& heading, int width);
 
 private:
     // Dispatch of one message to the page's handlers.

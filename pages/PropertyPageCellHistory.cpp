@@ -93,15 +93,8 @@ int CPropertyPageCellHistory::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
     m_list.store(list);
     const auto extended = static_cast<std::uint32_t>(SendMessage(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(extended | kListExtendedStyle));
-    for (int column = 0; column < 4; ++column) {
-        std::wstring text = T(kColumnKeys[column]);
-        LVCOLUMN info;
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        info.cx = kColumnWidths[column];
-        info.pszText = text.data();
-        info.iSubItem = column;
-        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
+    for (int column = 0; column < 4; ++column)
+        InsertListColumn(list, column, T(kColumnKeys[column]), kColumnWidths[column]);
     SendMessage(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(m_history.GetCount()), LVSICF_NOSCROLL);
     return 1;
 }
@@ -109,12 +102,9 @@ int CPropertyPageCellHistory::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
 int CPropertyPageCellHistory::OnSetActive(HWND hwnd, UINT, WPARAM, LPARAM) {
     const HWND bar = SHFindMenuBar(hwnd);
     CDialogSoftKeys::SetButtonText(bar, CDialogSoftKeys::kCancelButton, T(L"CANCEL"));
-    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
-        SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(kMenuButton))));
-    if (!menu) {
-        TraceLog(kTraceError, L"CPropertyPageCellHistory: the bar has no pop-up");
+    const HMENU menu = BarPopup(hwnd, kMenuButton, L"CPropertyPageCellHistory");
+    if (!menu)
         return 1;
-    }
     m_locationMenu = CreatePopupMenu();
     AppendMenu(m_locationMenu, MF_STRING, kAssignCommand, T(L"DIALOG_CELL_HISTORY_MENU_LOCATION_ASSIGN"));
     AppendMenu(m_locationMenu, MF_STRING, kUnassignCommand, T(L"DIALOG_CELL_HISTORY_MENU_LOCATION_UNASSIGN"));

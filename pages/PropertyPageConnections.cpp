@@ -50,13 +50,8 @@ constexpr const wchar_t* kColumnKeys[] = {
     L"DIALOG_CONNECTIONS_ALWAYSON",
 };
 
-struct MenuItem {
-    int command;
-    const wchar_t* key;
-};
-
 // The pop-up's items by position.
-constexpr MenuItem kMenuItems[] = {
+constexpr CPropertyPage::MenuText kMenuItems[] = {
     {CPropertyPageConnections::kRefreshCommand, L"REFRESH_MENU"},
     {CPropertyPageConnections::kHelpCommand, L"MENU_HELP_TEXT"},
 };
@@ -157,16 +152,9 @@ int CPropertyPageConnections::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
     SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(extended | kListExtendedStyle));
     RECT client;
     GetClientRect(list, client);
-    for (int column = kColumnName; column <= kColumnAlwaysOn; ++column) {
-        std::wstring text = T(kColumnKeys[column]);
-        LVCOLUMN info;
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        info.fmt = LVCFMT_LEFT;
-        info.cx = column == kColumnName ? client.width() - kSwitchColumnsWidth : kSwitchColumnWidth;
-        info.pszText = text.data();
-        info.iSubItem = column;
-        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
+    for (int column = kColumnName; column <= kColumnAlwaysOn; ++column)
+        InsertListColumn(list, column, T(kColumnKeys[column]),
+                         column == kColumnName ? client.width() - kSwitchColumnsWidth : kSwitchColumnWidth);
     const HWND upDown = GetDlgItem(hwnd, kSecondsUpDown);
     SendMessage(upDown, UDM_SETRANGE, 0, MAKELPARAM(kSecondsHigh, kSecondsLow));
     SendMessage(upDown, UDM_SETPOS, 0,
@@ -188,20 +176,8 @@ int CPropertyPageConnections::OnSetActive(HWND hwnd, UINT, WPARAM, LPARAM) {
     FillConnectionCombo(hwnd);
     FillList();
     CDialogSoftKeys::SetMenuTexts(hwnd, kLeftButton, kMenuButton);
-    const HWND bar = SHFindMenuBar(hwnd);
-    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
-        SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(kMenuButton))));
-    if (!menu) {
-        TraceLog(kTraceError, L"CPropertyPageConnections: the bar has no pop-up");
-        return 1;
-    }
-    UINT position = 0;
-    for (const MenuItem& item : kMenuItems) {
-        DeleteMenu(menu, position, MF_BYPOSITION);
-        InsertMenu(menu, position, MF_BYPOSITION | MF_STRING, static_cast<std::uintptr_t>(item.command),
-                   T(item.key));
-        ++position;
-    }
+    if (const HMENU menu = BarPopup(hwnd, kMenuButton, L"CPropertyPageConnections"))
+        ReplaceMenuItems(menu, kMenuItems);
     return 1;
 }
 

@@ -161,16 +161,8 @@ int CPropertyPageDialogMain::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
     RECT client;
     GetClientRect(list, client);
     const int half = client.width() / 2;
-    std::wstring headings[] = {L"Cell ID", L"LAC"};
-    for (int column = 0; column < 2; ++column) {
-        LVCOLUMN info;
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        info.fmt = LVCFMT_LEFT;
-        info.cx = column == 0 ? half : client.width() - half;
-        info.pszText = headings[column].data();
-        info.iSubItem = column;
-        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info));
-    }
+    InsertListColumn(list, 0, L"Cell ID", half);
+    InsertListColumn(list, 1, L"LAC", client.width() - half);
     for (const int group : {kGroupPlacesLandscape, kGroupMode, kGroupPlaces}) {
         if (const HWND box = GetDlgItem(hwnd, group))
             SendMessage(box, WM_SETFONT, static_cast<WPARAM>(m_font.value), 1);
@@ -218,20 +210,13 @@ int CPropertyPageDialogMain::OnSetActive(HWND hwnd, UINT, WPARAM, LPARAM) {
     const HWND bar = SHFindMenuBar(hwnd);
     CDialogSoftKeys::SetButtonText(bar, kCancelButton, T(L"CANCEL"));
     CDialogSoftKeys::SetButtonText(bar, kMenuButton, T(L"MENU_MENU"));
-    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
-        SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(kMenuButton))));
-    if (!menu) {
-        TraceLog(kTraceError, L"CPropertyPageDialogMain: the bar has no pop-up");
+    const HMENU menu = BarPopup(hwnd, kMenuButton, L"CPropertyPageDialogMain");
+    if (!menu)
         return 1;
-    }
-    const std::pair<int, const wchar_t*> items[] = {{kAddCommand, L"MENU_ADD_LOCATION"},
-                                                    {kRemoveCommand, L"MENU_REMOVE_LOCATION"},
-                                                    {kHelpCommand, L"MENU_HELP_TEXT"}};
-    for (UINT position = 0; position < 3; ++position) {
-        DeleteMenu(menu, position, MF_BYPOSITION);
-        InsertMenu(menu, position, MF_BYPOSITION | MF_STRING,
-                   static_cast<std::uintptr_t>(items[position].first), T(items[position].second));
-    }
+    const MenuText items[] = {{kAddCommand, L"MENU_ADD_LOCATION"},
+                              {kRemoveCommand, L"MENU_REMOVE_LOCATION"},
+                              {kHelpCommand, L"MENU_HELP_TEXT"}};
+    ReplaceMenuItems(menu, items);
     // Adding asks for the number in the add-location dialog: without it there is nothing to open.
     if (!CValueDialogs::Has<CValueDialogs::AddLocation>())
         EnableMenuItem(menu, kAddCommand, MF_BYCOMMAND | MF_GRAYED);

@@ -122,17 +122,9 @@ std::wstring CPropertyPageDialogOptions1::GetTitle() {
 
 void CPropertyPageDialogOptions1::SetOptionSoftKeys(HWND page) {
     CDialogSoftKeys::SetMenuTexts(page, kLeftButton, kMenuButton);
-    const HWND bar = SHFindMenuBar(page);
-    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
-        SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(kMenuButton))));
-    if (!menu) {
-        TraceLog(kTraceError, L"CPropertyPageDialogOptions: the bar has no pop-up");
-        return;
-    }
-    DeleteMenu(menu, 0, MF_BYPOSITION);
-    InsertMenu(menu, 0, MF_BYPOSITION | MF_STRING, kSaveCommand, T(L"SAVE"));
-    DeleteMenu(menu, 1, MF_BYPOSITION);
-    InsertMenu(menu, 1, MF_BYPOSITION | MF_STRING, kHelpCommand, T(L"MENU_HELP_TEXT"));
+    static constexpr MenuText kItems[] = {{kSaveCommand, L"SAVE"}, {kHelpCommand, L"MENU_HELP_TEXT"}};
+    if (const HMENU menu = BarPopup(page, kMenuButton, L"CPropertyPageDialogOptions"))
+        ReplaceMenuItems(menu, kItems);
 }
 
 std::optional<unsigned> CPropertyPageDialogOptions1::ReadNumber(HWND page, int id, unsigned low,

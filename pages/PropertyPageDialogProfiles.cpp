@@ -57,17 +57,6 @@ std::wstring Clock(const plat::SystemTime& time) {
     return plat::Format(L"%02d:%02d", static_cast<int>(time.hour), static_cast<int>(time.minute));
 }
 
-void InsertColumn(HWND list, int index, const std::wstring& text, int width) {
-    std::vector<wchar_t> buffer(text.begin(), text.end());
-    buffer.push_back(L'\0');
-    LVCOLUMN column;
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = width;
-    column.pszText = buffer.data();
-    column.iSubItem = index;
-    SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-}
-
 void SetCell(HWND list, int row, int column, const std::wstring& text) {
     std::vector<wchar_t> buffer(text.begin(), text.end());
     buffer.push_back(L'\0');
@@ -241,16 +230,16 @@ int CPropertyPageDialogProfiles::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
     const HWND periods = GetDlgItem(hwnd, kPeriodList);
     SendMessage(periods, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(kListExtendedStyle));
     const int width = Width(periods);
-    InsertColumn(periods, 0, T(L"DIALOG_PROFILES_NAME"), width - 90);
-    InsertColumn(periods, 1, T(L"DIALOG_PROFILES_INIT"), 40);
-    InsertColumn(periods, 2, T(L"DIALOG_PROFILES_END"), 40);
+    InsertListColumn(periods, 0, T(L"DIALOG_PROFILES_NAME"), width - 90);
+    InsertListColumn(periods, 1, T(L"DIALOG_PROFILES_INIT"), 40);
+    InsertListColumn(periods, 2, T(L"DIALOG_PROFILES_END"), 40);
 
     const HWND actions = GetDlgItem(hwnd, kActionList);
     SendMessage(actions, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(kListExtendedStyle));
     const int third = Width(actions) / 3;
-    InsertColumn(actions, 0, T(L"DIALOG_PROFILES_ACTION"), third);
-    InsertColumn(actions, 1, T(L"DIALOG_PROFILES_ON_ENTER"), third);
-    InsertColumn(actions, 2, T(L"DIALOG_PROFILES_ON_EXIT"), third);
+    InsertListColumn(actions, 0, T(L"DIALOG_PROFILES_ACTION"), third);
+    InsertListColumn(actions, 1, T(L"DIALOG_PROFILES_ON_ENTER"), third);
+    InsertListColumn(actions, 2, T(L"DIALOG_PROFILES_ON_EXIT"), third);
 
     if (CRilMgr* ril = CRilMgr::GetInstance()) {
         CStrPlace place;
@@ -289,14 +278,8 @@ int CPropertyPageDialogProfiles::OnSetActive(HWND hwnd, UINT, WPARAM, LPARAM) {
 }
 
 void CPropertyPageDialogProfiles::RebuildMenu() {
-    const HWND bar = SHFindMenuBar(GetHWND());
-    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
-        SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(kMenuButton))));
-    if (!menu) {
-        TraceLog(kTraceError, L"CPropertyPageDialogProfiles: the menu button has no pop-up");
-        return;
-    }
-    RebuildItems(menu, PageMenu());
+    if (const HMENU menu = BarPopup(GetHWND(), kMenuButton, L"CPropertyPageDialogProfiles"))
+        RebuildItems(menu, PageMenu());
 }
 
 void CPropertyPageDialogProfiles::FillProfileCombo() {

@@ -36,13 +36,8 @@ constexpr const wchar_t* kTestDescription = L"test";
 constexpr int kTestCategory = 0;
 constexpr UINT kFocusedAndSelected = LVIS_FOCUSED | LVIS_SELECTED;
 
-struct MenuItem {
-    int command;
-    const wchar_t* key;
-};
-
 // The pop-up's items by position.
-constexpr MenuItem kMenuItems[] = {
+constexpr CPropertyPage::MenuText kMenuItems[] = {
     {CPropertyPageEventLog::kOptionsCommand, L"DIALOG_EVENT_LOG_MENU_OPTIONS"},
     {CPropertyPageEventLog::kHelpCommand, L"MENU_HELP_TEXT"},
     {CPropertyPageEventLog::kClearCommand, L"DIALOG_EVENT_LOG_LIST_MENU_CLEAR"},
@@ -110,37 +105,17 @@ int CPropertyPageEventLog::OnInitDialog(HWND hwnd, UINT, WPARAM, LPARAM) {
         {L"DIALOG_EVENT_LOG_LIST_COLUMN_MESSAGE", kMessageColumnWidth},
     };
     int index = 0;
-    for (const auto& column : columns) {
-        std::wstring text = T(column.key);
-        LVCOLUMN info;
-        info.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-        info.cx = column.width;
-        info.pszText = text.data();
-        info.iSubItem = index;
-        SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&info));
-        ++index;
-    }
+    for (const auto& column : columns)
+        InsertListColumn(list, index++, T(column.key), column.width);
     SetDlgItemText(hwnd, kSeverityLabel, T(L"DIALOG_EVENT_LOG_TEXT_SEVERITY"));
     SendMessage(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(m_log.GetCount()), LVSICF_NOINVALIDATEALL);
     return 1;
 }
 
 int CPropertyPageEventLog::OnSetActive(HWND hwnd, UINT, WPARAM, LPARAM) {
-    const HWND bar = SHFindMenuBar(hwnd);
-    CDialogSoftKeys::SetButtonText(bar, CDialogSoftKeys::kCancelButton, T(L"CANCEL"));
-    const HMENU menu = MenuFromParam(static_cast<std::uintptr_t>(
-        SendMessage(bar, SHCMBM_GETSUBMENU, 0, static_cast<LPARAM>(kMenuButton))));
-    if (!menu) {
-        TraceLog(kTraceError, L"CPropertyPageEventLog: the bar has no pop-up");
-        return 1;
-    }
-    UINT position = 0;
-    for (const MenuItem& item : kMenuItems) {
-        DeleteMenu(menu, position, MF_BYPOSITION);
-        InsertMenu(menu, position, MF_BYPOSITION | MF_STRING, static_cast<std::uintptr_t>(item.command),
-                   T(item.key));
-        ++position;
-    }
+    CDialogSoftKeys::SetButtonText(SHFindMenuBar(hwnd), CDialogSoftKeys::kCancelButton, T(L"CANCEL"));
+    if (const HMENU menu = BarPopup(hwnd, kMenuButton, L"CPropertyPageEventLog"))
+        ReplaceMenuItems(menu, kMenuItems);
     return 1;
 }
 
