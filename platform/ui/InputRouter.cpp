@@ -1,7 +1,9 @@
 // Routes taps and keys to windows as posted messages, in the order they happen.
-// Mouse input goes to the capture or the window under the point, keys to the focus or the active window.
+// Mouse input goes to the capture or the window under the point, keys to an open box, else to the focus or
+// the active window.
 #include "platform/ui/InputRouter.h"
 
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowManager.h"
 #include "platform/ui/Windowing.h"
 
@@ -16,6 +18,18 @@ std::atomic<bool> s_pressed{false};
 
 std::mutex s_filterMutex;
 InputRouter::KeyFilter s_keyFilter; // guarded by s_filterMutex
+
+// The innermost box up now that takes input (null: none). A box of a worker, or one that opened without
+// taking the activation, does not hold the focus, yet it is what the person sees and answers.
+HWND boxForKeys(const WindowManager& manager) {
+    const std::vector<OpenMessageBox> boxes = OpenMessageBoxes();
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        if (manager.exists(it->box) && manager.isVisible(it->box) && manager.acceptsInput(it->box)) {
+            return it->box;
+        }
+    }
+    return {};
+}
 
 // The repeat count and the transition bits of a key message's lParam.
 constexpr LPARAM kKeyDownBits = 1;
@@ -71,6 +85,11 @@ InputRouter::KeyFilter InputRouter::SetKeyFilter(KeyFilter filter) {
 }
 
 HWND InputRouter::key(UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& manager = WindowManager::Get();
+    // While a box is up it takes every key, soft keys included: nothing beneath it may act on them.
+    if (const HWND box = boxForKeys(manager)) {
+        return PostMessage(box, message, wParam, lParam) ? box : HWND{};
+    }
     KeyFilter filter;
     {
         std::lock_guard lock(s_filterMutex);
@@ -80,7 +99,6 @@ HWND InputRouter::key(UINT message, WPARAM wParam, LPARAM lParam) {
     if (filter && filter(message, wParam, lParam)) {
         return {};
     }
-    auto& manager = WindowManager::Get();
     HWND target = manager.focus();
     if (!target || !manager.exists(target)) {
         target = manager.active();

@@ -7,6 +7,8 @@
 #include "platform/ui/ButtonControl.h"
 #include "platform/ui/MessageBox.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace plat::ui::test {
@@ -91,6 +93,116 @@ TEST_F(MessageBoxTest, ABoxLeftToTheUserIsAnsweredByItsButtonsAndKeys) {
         });
         const auto script = ScriptSteps({[&] { c.act(box); }});
         EXPECT_EQ(MessageBox({}, L"Question", L"Caption", c.type | MB_ICONQUESTION), c.expected);
+    }
+}
+
+TEST_F(MessageBoxTest, AnOwnerlessBoxTakesTheActionKeyFromTheFocusedChildBeneathIt) {
+    // The main window is up with a button focused; a box without owner comes from a piece of work
+    // posted to the window (also while a window of another GUI thread is the active one, which keeps
+    // the box from taking the activation), or from a worker: the person sees it and presses Enter.
+    enum class From { PostedTask, PostedTaskUnderOtherThreadsWindow, Worker };
+    struct Case {
+        const char* name;
+        From from;
+    };
+    const Case cases[] = {
+        {"posted task", From::PostedTask},
+        {"posted task, another thread's window active", From::PostedTaskUnderOtherThreadsWindow},
+        {"worker thread", From::Worker}};
+    constexpr UINT kMsgShowBox = WM_USER + 7;
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int turn = 0; turn < 2000 && !done(); ++turn) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HWND main = recorder.topLevel();
+        const HWND button = recorder.child(main, {10, 10, 100, 40});
+        SetActiveWindow(main);
+        SetFocus(button);
+
+        // A window of another GUI thread that, as the application's windows do, handles its own
+        // activation and leaves the focus alone.
+        std::atomic<std::uint32_t> other{0};
+        std::atomic<std::uint32_t> otherThread{0};
+        std::atomic<bool> otherDone{false};
+        std::thread otherGui;
+        if (c.from == From::PostedTaskUnderOtherThreadsWindow) {
+            recorder.on(WM_ACTIVATE, [&](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                return hwnd.value == other ? 0 : DefWindowProc(hwnd, message, wParam, lParam);
+            });
+            otherGui = std::thread([&] {
+                const HWND window = recorder.topLevel();
+                otherThread = GetCurrentThreadId();
+                other = window.value;
+                MSG msg;
+                while (GetMessage(msg, {}, 0, 0)) {
+                    DispatchMessage(msg);
+                }
+                DestroyWindow(window);
+                otherDone = true;
+            });
+            waitFor([&] { return other != 0; });
+            SetActiveWindow(HWND{other.load()});
+            EXPECT_EQ(GetFocus(), button);
+        }
+        recorder.clear();
+
+        std::atomic<int> answer{0};
+        std::atomic<std::uint32_t> box{0};
+        SetMessageBoxResponder([&](const MessageBoxInfo& info) {
+            box = info.box.value;
+            return 0;
+        });
+        auto showBox = [&] {
+            answer = MessageBox({}, L"A new version is out", L"Tavrenolix", MB_OK | MB_ICONINFORMATION);
+        };
+        bool answeredByKey = false;
+        if (c.from == From::Worker) {
+            std::thread worker(showBox);
+            waitFor([&] { return box != 0; });
+            EXPECT_TRUE(box) << "the worker's box never came up";
+            // The press alone: the release may come after the worker's box is gone, as it may by hand.
+            TestDriver::KeyDown(VK_RETURN);
+            waitFor([&] { return answer != 0; });
+            answeredByKey = answer != 0;
+            if (!answeredByKey) {
+                PostMessage(HWND{box.load()}, WM_CLOSE, 0, 0); // so that a failure never hangs the test
+            }
+            worker.join();
+        } else {
+            recorder.on(kMsgShowBox, [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+                showBox();
+                return 0;
+            });
+            // The key, then a close that ends a box the key missed.
+            const auto script = ScriptSteps({[] { TestDriver::Key(VK_RETURN); },
+                                             [&] {
+                                                 answeredByKey = false;
+                                                 PostMessage(HWND{box.load()}, WM_CLOSE, 0, 0);
+                                             }});
+            answeredByKey = true;
+            PostMessage(main, kMsgShowBox, 0, 0);
+            TestDriver::RunUntilIdle();
+        }
+        TestDriver::RunUntilIdle();
+        EXPECT_TRUE(answeredByKey) << "the action key answers the box";
+        EXPECT_EQ(answer, IDOK);
+        EXPECT_EQ(recorder.count(WM_KEYDOWN, button), 0) << "the box's key reached the button beneath it";
+        EXPECT_EQ(recorder.count(WM_KEYUP, button), 0);
+        EXPECT_EQ(GetFocus(), button) << "the focus stays where the box found it";
+        if (otherGui.joinable()) {
+            PostThreadMessage(otherThread, WM_QUIT, 0, 0);
+            // Its window's end activates the main window here: this thread answers meanwhile.
+            while (!otherDone) {
+                TestDriver::RunUntilIdle();
+                std::this_thread::yield();
+            }
+            otherGui.join();
+            recorder.on(WM_ACTIVATE, {});
+        }
+        DestroyWindow(main);
     }
 }
 
