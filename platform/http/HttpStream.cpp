@@ -4,6 +4,7 @@
 #include "platform/http/Http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,9 +26,67 @@ constexpr const char* kAgent = "Tavrenolix";
 std::mutex s_filterLock;
 HttpHostFilter s_filter; // guarded by s_filterLock
 
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+// libcurl is loaded with the first request, not with the program: linked in, it and the TLS, name and
+// login libraries it brings cost every start ~3 ms of loading and set-up, and most starts ask nothing.
+struct CurlCalls {
+    decltype(&curl_global_init) GlobalInit = nullptr;
+    decltype(&curl_url) Url = nullptr;
+    decltype(&curl_url_set) UrlSet = nullptr;
+    decltype(&curl_url_get) UrlGet = nullptr;
+    decltype(&curl_url_cleanup) UrlCleanup = nullptr;
+    decltype(&curl_free) Free = nullptr;
+    decltype(&curl_easy_init) EasyInit = nullptr;
+    decltype(&curl_easy_cleanup) EasyCleanup = nullptr;
+    decltype(&curl_easy_setopt) EasySetopt = nullptr;
+    decltype(&curl_easy_getinfo) EasyGetinfo = nullptr;
+    decltype(&curl_easy_pause) EasyPause = nullptr;
+    decltype(&curl_multi_init) MultiInit = nullptr;
+    decltype(&curl_multi_cleanup) MultiCleanup = nullptr;
+    decltype(&curl_multi_add_handle) MultiAddHandle = nullptr;
+    decltype(&curl_multi_remove_handle) MultiRemoveHandle = nullptr;
+    decltype(&curl_multi_perform) MultiPerform = nullptr;
+    decltype(&curl_multi_info_read) MultiInfoRead = nullptr;
+    decltype(&curl_multi_poll) MultiPoll = nullptr;
+};
+
+template <class Function> bool Resolve(void* library, const char* name, Function& slot) {
+    slot = reinterpret_cast<Function>(::dlsym(library, name));
+    return slot != nullptr;
+}
+
+// The calls, loaded and set up once for the life of the process; null when libcurl is missing.
+const CurlCalls* Curl() {
+    static const CurlCalls* const calls = []() -> const CurlCalls* {
+        void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        static CurlCalls loaded;
+        const bool complete = Resolve(library, "curl_global_init", loaded.GlobalInit) &&
+                              Resolve(library, "curl_url", loaded.Url) &&
+                              Resolve(library, "curl_url_set", loaded.UrlSet) &&
+                              Resolve(library, "curl_url_get", loaded.UrlGet) &&
+                              Resolve(library, "curl_url_cleanup", loaded.UrlCleanup) &&
+                              Resolve(library, "curl_free", loaded.Free) &&
+                              Resolve(library, "curl_easy_init", loaded.EasyInit) &&
+                              Resolve(library, "curl_easy_cleanup", loaded.EasyCleanup) &&
+                              Resolve(library, "curl_easy_setopt", loaded.EasySetopt) &&
+                              Resolve(library, "curl_easy_getinfo", loaded.EasyGetinfo) &&
+                              Resolve(library, "curl_easy_pause", loaded.EasyPause) &&
+                              Resolve(library, "curl_multi_init", loaded.MultiInit) &&
+                              Resolve(library, "curl_multi_cleanup", loaded.MultiCleanup) &&
+                              Resolve(library, "curl_multi_add_handle", loaded.MultiAddHandle) &&
+                              Resolve(library, "curl_multi_remove_handle", loaded.MultiRemoveHandle) &&
+                              Resolve(library, "curl_multi_perform", loaded.MultiPerform) &&
+                              Resolve(library, "curl_multi_info_read", loaded.MultiInfoRead) &&
+                              Resolve(library, "curl_multi_poll", loaded.MultiPoll);
+        // The library stays loaded: what it set up for TLS is not safe to unload.
+        if (!complete || loaded.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            return nullptr;
+        return &loaded;
+    }();
+    return calls;
 }
 
 bool LoopbackOnly() {
@@ -43,25 +102,25 @@ bool HostAllowed(std::string_view host) {
 }
 
 // The address's scheme and host, checked; BadAddress or Refused when it may not be asked.
-HttpError CheckAddress(const std::string& url) {
-    CURLU* parsed = curl_url();
+HttpError CheckAddress(const CurlCalls& curl, const std::string& url) {
+    CURLU* parsed = curl.Url();
     if (parsed == nullptr)
         return HttpError::Transfer;
     HttpError error = HttpError::BadAddress;
     char* scheme = nullptr;
     char* host = nullptr;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-        curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+    if (curl.UrlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl.UrlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl.UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
         (std::strcmp(scheme, "http") == 0 || std::strcmp(scheme, "https") == 0)) {
         std::string_view name = host;
         if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
             name = name.substr(1, name.size() - 2);
         error = HostAllowed(name) ? HttpError::None : HttpError::Refused;
     }
-    curl_free(scheme);
-    curl_free(host);
-    curl_url_cleanup(parsed);
+    curl.Free(scheme);
+    curl.Free(host);
+    curl.UrlCleanup(parsed);
     return error;
 }
 
@@ -114,6 +173,7 @@ void SetHttpHostFilter(HttpHostFilter filter) {
 }
 
 struct HttpStream::Transfer {
+    const CurlCalls& curl;
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
     HttpOptions options;
@@ -132,13 +192,14 @@ struct HttpStream::Transfer {
     std::string pending; // body bytes not yet read
     size_t pendingStart = 0;
 
+    explicit Transfer(const CurlCalls& calls) : curl(calls) {}
     ~Transfer() {
         if (multi != nullptr && easy != nullptr)
-            curl_multi_remove_handle(multi, easy);
+            curl.MultiRemoveHandle(multi, easy);
         if (easy != nullptr)
-            curl_easy_cleanup(easy);
+            curl.EasyCleanup(easy);
         if (multi != nullptr)
-            curl_multi_cleanup(multi);
+            curl.MultiCleanup(multi);
     }
 
     size_t Buffered() const { return pending.size() - pendingStart; }
@@ -154,12 +215,13 @@ struct HttpStream::Transfer {
         if (!blank)
             return bytes;
         long code = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
+        transfer.curl.EasyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &code);
         if (code / 100 == 1)
             return bytes;
         transfer.status = static_cast<int>(code);
         curl_off_t length = -1;
-        if (curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
+        if (transfer.curl.EasyGetinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+                CURLE_OK &&
             length >= 0)
             transfer.contentLength = static_cast<uint64_t>(length);
         transfer.headDone = true;
@@ -201,10 +263,10 @@ struct HttpStream::Transfer {
             if (Cancelled())
                 return Fail(HttpError::Cancelled);
             int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK)
+            if (curl.MultiPerform(multi, &running) != CURLM_OK)
                 return Fail(HttpError::Transfer);
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+            while (CURLMsg* message = curl.MultiInfoRead(multi, &queued))
                 if (message->msg == CURLMSG_DONE) {
                     finished = true;
                     const CURLcode result = message->data.result;
@@ -221,7 +283,7 @@ struct HttpStream::Transfer {
             // A full buffer is the reader's doing, not the server's.
             if (!paused && options.stallTimeoutMs != 0 && now >= lastProgressMs + options.stallTimeoutMs)
                 return Fail(HttpError::TimedOut);
-            if (curl_multi_poll(multi, nullptr, 0, kSliceMs, nullptr) != CURLM_OK)
+            if (curl.MultiPoll(multi, nullptr, 0, kSliceMs, nullptr) != CURLM_OK)
                 return Fail(HttpError::Transfer);
         }
     }
@@ -238,32 +300,34 @@ HttpStream::~HttpStream() = default;
 
 HttpError HttpStream::Open(std::wstring_view url, const HttpOptions& options) {
     Close();
-    InitCurlOnce();
+    const CurlCalls* curl = Curl();
+    if (curl == nullptr)
+        return HttpError::Transfer;
     const std::string address = WideToUtf8(url);
-    if (const HttpError error = CheckAddress(address); error != HttpError::None)
+    if (const HttpError error = CheckAddress(*curl, address); error != HttpError::None)
         return error;
-    auto transfer = std::make_unique<Transfer>();
+    auto transfer = std::make_unique<Transfer>(*curl);
     transfer->options = options;
     transfer->cancel = options.cancel ? options.cancel : CancelToken::Current();
-    transfer->easy = curl_easy_init();
-    transfer->multi = curl_multi_init();
+    transfer->easy = curl->EasyInit();
+    transfer->multi = curl->MultiInit();
     if (transfer->easy == nullptr || transfer->multi == nullptr)
         return HttpError::Transfer;
     CURL* easy = transfer->easy;
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl->EasySetopt(easy, CURLOPT_URL, address.c_str());
+    curl->EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     // An empty proxy turns off every proxy, those of the environment too.
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kAgent);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    if (curl_multi_add_handle(transfer->multi, easy) != CURLM_OK)
+    curl->EasySetopt(easy, CURLOPT_PROXY, "");
+    curl->EasySetopt(easy, CURLOPT_NOPROXY, "*");
+    curl->EasySetopt(easy, CURLOPT_USERAGENT, kAgent);
+    curl->EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
+    curl->EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->EasySetopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl->EasySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl->EasySetopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnBody);
+    curl->EasySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    if (curl->MultiAddHandle(transfer->multi, easy) != CURLM_OK)
         return HttpError::Transfer;
     if (options.totalTimeoutMs != 0)
         transfer->totalDeadline = Clock::Get().DeadlineAfter(options.totalTimeoutMs);
@@ -299,7 +363,7 @@ HttpError HttpStream::Read(char* buffer, size_t size, size_t& got) {
         if (transfer.paused) {
             transfer.paused = false;
             transfer.Touch();
-            curl_easy_pause(transfer.easy, CURLPAUSE_CONT);
+            transfer.curl.EasyPause(transfer.easy, CURLPAUSE_CONT);
         }
         transfer.Pump([&] { return transfer.Buffered() > 0; });
     }
