@@ -4,7 +4,6 @@
 #include "platform/http/Http.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <mutex>
 
 #include "platform/core/Clock.h"
+#include "platform/core/RuntimeLibrary.h"
 #include "platform/core/Text.h"
 
 namespace plat {
@@ -51,36 +51,30 @@ struct CurlCalls {
     decltype(&curl_multi_poll) MultiPoll = nullptr;
 };
 
-template <class Function> bool Resolve(void* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(::dlsym(library, name));
-    return slot != nullptr;
-}
-
 // The calls, loaded and set up once for the life of the process; null when libcurl is missing.
 const CurlCalls* Curl() {
     static const CurlCalls* const calls = []() -> const CurlCalls* {
-        void* library = ::dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
+        static RuntimeLibrary library;
+        if (!library.Open(kCurlLibrary))
             return nullptr;
         static CurlCalls loaded;
-        const bool complete = Resolve(library, "curl_global_init", loaded.GlobalInit) &&
-                              Resolve(library, "curl_url", loaded.Url) &&
-                              Resolve(library, "curl_url_set", loaded.UrlSet) &&
-                              Resolve(library, "curl_url_get", loaded.UrlGet) &&
-                              Resolve(library, "curl_url_cleanup", loaded.UrlCleanup) &&
-                              Resolve(library, "curl_free", loaded.Free) &&
-                              Resolve(library, "curl_easy_init", loaded.EasyInit) &&
-                              Resolve(library, "curl_easy_cleanup", loaded.EasyCleanup) &&
-                              Resolve(library, "curl_easy_setopt", loaded.EasySetopt) &&
-                              Resolve(library, "curl_easy_getinfo", loaded.EasyGetinfo) &&
-                              Resolve(library, "curl_easy_pause", loaded.EasyPause) &&
-                              Resolve(library, "curl_multi_init", loaded.MultiInit) &&
-                              Resolve(library, "curl_multi_cleanup", loaded.MultiCleanup) &&
-                              Resolve(library, "curl_multi_add_handle", loaded.MultiAddHandle) &&
-                              Resolve(library, "curl_multi_remove_handle", loaded.MultiRemoveHandle) &&
-                              Resolve(library, "curl_multi_perform", loaded.MultiPerform) &&
-                              Resolve(library, "curl_multi_info_read", loaded.MultiInfoRead) &&
-                              Resolve(library, "curl_multi_poll", loaded.MultiPoll);
+        const bool complete =
+            library.Resolve("curl_global_init", loaded.GlobalInit) &&
+            library.Resolve("curl_url", loaded.Url) && library.Resolve("curl_url_set", loaded.UrlSet) &&
+            library.Resolve("curl_url_get", loaded.UrlGet) &&
+            library.Resolve("curl_url_cleanup", loaded.UrlCleanup) &&
+            library.Resolve("curl_free", loaded.Free) && library.Resolve("curl_easy_init", loaded.EasyInit) &&
+            library.Resolve("curl_easy_cleanup", loaded.EasyCleanup) &&
+            library.Resolve("curl_easy_setopt", loaded.EasySetopt) &&
+            library.Resolve("curl_easy_getinfo", loaded.EasyGetinfo) &&
+            library.Resolve("curl_easy_pause", loaded.EasyPause) &&
+            library.Resolve("curl_multi_init", loaded.MultiInit) &&
+            library.Resolve("curl_multi_cleanup", loaded.MultiCleanup) &&
+            library.Resolve("curl_multi_add_handle", loaded.MultiAddHandle) &&
+            library.Resolve("curl_multi_remove_handle", loaded.MultiRemoveHandle) &&
+            library.Resolve("curl_multi_perform", loaded.MultiPerform) &&
+            library.Resolve("curl_multi_info_read", loaded.MultiInfoRead) &&
+            library.Resolve("curl_multi_poll", loaded.MultiPoll);
         // The library stays loaded: what it set up for TLS is not safe to unload.
         if (!complete || loaded.GlobalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             return nullptr;

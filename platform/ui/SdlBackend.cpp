@@ -2,12 +2,12 @@
 // keyboard events become taps and keys through the input router.
 #include "platform/ui/SdlBackend.h"
 
+#include "platform/core/RuntimeLibrary.h"
 #include "platform/core/Text.h"
 #include "platform/ui/InputRouter.h"
 #include "platform/ui/Screen.h"
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 namespace plat::ui {
 
@@ -39,40 +39,32 @@ struct SdlCalls {
     decltype(&SDL_PollEvent) PollEvent = nullptr;
 };
 
-template <class Function> bool Resolve(void* library, const char* name, Function& slot) {
-    slot = reinterpret_cast<Function>(::dlsym(library, name));
-    return slot != nullptr;
-}
-
 // The calls, loaded once and kept for the life of the process; null with the reason when SDL is missing.
 const SdlCalls* Sdl(std::string* error = nullptr) {
     static std::string failure;
     static const SdlCalls* const calls = []() -> const SdlCalls* {
-        void* library = ::dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) {
-            const char* reason = ::dlerror();
-            failure = std::string("cannot load ") + kSdlLibrary + ": " + (reason ? reason : "unknown error");
+        static RuntimeLibrary library;
+        if (!library.Open(kSdlLibrary, &failure))
             return nullptr;
-        }
         static SdlCalls loaded;
-        const bool complete = Resolve(library, "SDL_InitSubSystem", loaded.InitSubSystem) &&
-                              Resolve(library, "SDL_QuitSubSystem", loaded.QuitSubSystem) &&
-                              Resolve(library, "SDL_GetError", loaded.GetError) &&
-                              Resolve(library, "SDL_Log", loaded.Log) &&
-                              Resolve(library, "SDL_CreateWindow", loaded.CreateWindow) &&
-                              Resolve(library, "SDL_DestroyWindow", loaded.DestroyWindow) &&
-                              Resolve(library, "SDL_GetWindowID", loaded.GetWindowID) &&
-                              Resolve(library, "SDL_SetWindowSize", loaded.SetWindowSize) &&
-                              Resolve(library, "SDL_CreateRenderer", loaded.CreateRenderer) &&
-                              Resolve(library, "SDL_DestroyRenderer", loaded.DestroyRenderer) &&
-                              Resolve(library, "SDL_CreateTexture", loaded.CreateTexture) &&
-                              Resolve(library, "SDL_DestroyTexture", loaded.DestroyTexture) &&
-                              Resolve(library, "SDL_UpdateTexture", loaded.UpdateTexture) &&
-                              Resolve(library, "SDL_RenderClear", loaded.RenderClear) &&
-                              Resolve(library, "SDL_RenderCopy", loaded.RenderCopy) &&
-                              Resolve(library, "SDL_RenderPresent", loaded.RenderPresent) &&
-                              Resolve(library, "SDL_StartTextInput", loaded.StartTextInput) &&
-                              Resolve(library, "SDL_PollEvent", loaded.PollEvent);
+        const bool complete = library.Resolve("SDL_InitSubSystem", loaded.InitSubSystem) &&
+                              library.Resolve("SDL_QuitSubSystem", loaded.QuitSubSystem) &&
+                              library.Resolve("SDL_GetError", loaded.GetError) &&
+                              library.Resolve("SDL_Log", loaded.Log) &&
+                              library.Resolve("SDL_CreateWindow", loaded.CreateWindow) &&
+                              library.Resolve("SDL_DestroyWindow", loaded.DestroyWindow) &&
+                              library.Resolve("SDL_GetWindowID", loaded.GetWindowID) &&
+                              library.Resolve("SDL_SetWindowSize", loaded.SetWindowSize) &&
+                              library.Resolve("SDL_CreateRenderer", loaded.CreateRenderer) &&
+                              library.Resolve("SDL_DestroyRenderer", loaded.DestroyRenderer) &&
+                              library.Resolve("SDL_CreateTexture", loaded.CreateTexture) &&
+                              library.Resolve("SDL_DestroyTexture", loaded.DestroyTexture) &&
+                              library.Resolve("SDL_UpdateTexture", loaded.UpdateTexture) &&
+                              library.Resolve("SDL_RenderClear", loaded.RenderClear) &&
+                              library.Resolve("SDL_RenderCopy", loaded.RenderCopy) &&
+                              library.Resolve("SDL_RenderPresent", loaded.RenderPresent) &&
+                              library.Resolve("SDL_StartTextInput", loaded.StartTextInput) &&
+                              library.Resolve("SDL_PollEvent", loaded.PollEvent);
         if (!complete) {
             failure = std::string(kSdlLibrary) + " lacks a call the screen window needs";
             return nullptr; // the library stays loaded: unloading SDL is never safe
