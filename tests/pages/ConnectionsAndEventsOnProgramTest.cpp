@@ -121,6 +121,9 @@ protected:
             state.connLatencyMs = 50;
         }));
         ASSERT_TRUE(plat::SimulatedPhone::Get().WaitIdle());
+        // Nothing up at the start: the tap's connection is then a change of the manager's status, which
+        // the log records, however the hang-up of another entry and the connect fall together.
+        ASSERT_EQ(plat::SetRasConnected(plat::kFreshEntryName, false), plat::RasEdit::Done);
         Store().SetDWORD(Settings::kActivateIdle, 0);
         // The log reads how many entries it keeps when it is made; the program's start routes the
         // managers' events to it.
@@ -209,8 +212,13 @@ TEST_F(ConnectionsAndEventsOnProgramTest, TwoConnectionsTheTapTheIdleHangUpAndTh
 
             // The detail is the active window now, on its own thread; the page behind it still works.
             const HWND eventsPage = PropertySheetActivePage(frame);
+            // Clear empties the log on this thread at once; the managers go on logging meanwhile, so at
+            // most the entry of that moment may be there, and the list follows the log.
+            CEventLogMgr& log = *CEventLogMgr::GetInstance();
+            ASSERT_GT(log.GetCount(), 0);
             SendMessage(eventsPage, WM_COMMAND, MAKEWPARAM(CPropertyPageEventLog::kClearCommand, 0), 0);
-            EXPECT_TRUE(WaitFor([&] { return Rows(events) == 0; }));
+            EXPECT_LE(log.GetCount(), 1);
+            EXPECT_TRUE(WaitFor([&] { return Rows(events) == log.GetCount(); }));
             EXPECT_EQ(GetDlgItemText(details.front(), CEventDetailDialog::kResumeEdit), newest->GetResume());
             SendMessage(eventsPage, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
         });
