@@ -7,12 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <system_error>
 
+#include "dialogs/ChooseIconDialog.h"
 #include "foundation/OwnNotifications.h"
 #include "foundation/VornUtils.h"
 #include "platform/install/Installer.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/TestDriver.h"
+#include "skin/SkinXML.h"
 
 namespace {
 
@@ -115,4 +118,12 @@ void ScriptedDialogTest::TearDown() {
     EXPECT_TRUE(script.Finished()) << "steps left over";
     EXPECT_TRUE(boxes.Pending().empty()) << "expected boxes never came";
     plat::ui::TestDriver::Reset();
+}
+
+int ScriptedDialogTest::IndexOfPlaceIcon(const std::wstring& name) {
+    std::wstring folder;
+    CSkinXML::GetInstance()->GetThemeDirectory(folder);
+    const std::vector<std::wstring> icons = CChooseIconDialog::FindPlaceIcons(folder);
+    const auto found = std::find(icons.begin(), icons.end(), name);
+    return found == icons.end() ? -1 : static_cast<int>(found - icons.begin());
 }

@@ -32,6 +32,8 @@ class ScriptedDialogTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The place icon's position in the icon chooser of the theme in use; -1 when it has none of that name.
+    static int IndexOfPlaceIcon(const std::wstring& name);
 
     plat::ui::DialogScript script;
     plat::ui::BoxQueue boxes;

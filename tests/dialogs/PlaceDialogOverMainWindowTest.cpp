@@ -11,7 +11,6 @@
 #include "DialogEnvironment.h"
 #include "PageFixture.h"
 #include "data/StrPlace.h"
-#include "dialogs/ChooseIconDialog.h"
 #include "dialogs/ChoosePlaceDialog.h"
 #include "dialogs/PlaceDialog.h"
 #include "foundation/OwnNotifications.h"
@@ -24,7 +23,6 @@
 #include "platform/ui/dialogs/DialogScript.h"
 #include "shell/AppConnMgr.h"
 #include "shell/WindowMain.h"
-#include "skin/SkinXML.h"
 #include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
@@ -33,14 +31,6 @@ using namespace plat::ui;
 
 std::wstring T(const wchar_t* key) {
     return CTranslator::GetInstance()->GetText(key);
-}
-
-int IndexOfIcon(const std::wstring& name) {
-    std::wstring folder;
-    CSkinXML::GetInstance()->GetThemeDirectory(folder);
-    const std::vector<std::wstring> icons = CChooseIconDialog::FindPlaceIcons(folder);
-    const auto found = std::find(icons.begin(), icons.end(), name);
-    return found == icons.end() ? -1 : static_cast<int>(found - icons.begin());
 }
 
 class PlaceDialogOverMainWindowTest : public ScriptedDialogTest {
@@ -58,7 +48,7 @@ TEST_F(PlaceDialogOverMainWindowTest, ANewPlaceWithItsIconIsStoredOfferedAndTheS
     const HWND main = window->GetHandle();
     ShowWindow(main, SW_SHOWNORMAL);
     TestDriver::RunUntilIdle();
-    const int house = IndexOfIcon(L"place_home.png");
+    const int house = IndexOfPlaceIcon(L"place_home.png");
     ASSERT_GE(house, 0);
 
     // A new place, as the main window and the Profiles page open it.

@@ -18,7 +18,6 @@
 #include "data/DB.h"
 #include "data/StrPlace.h"
 #include "data/TablePlaces.h"
-#include "dialogs/ChooseIconDialog.h"
 #include "dialogs/ChoosePlaceDialog.h"
 #include "dialogs/DialogSoftKeys.h"
 #include "dialogs/PlaceDialog.h"
@@ -49,7 +48,6 @@
 #include "schedule/ScheduleEngine.h"
 #include "shell/AppConnMgr.h"
 #include "shell/WindowMain.h"
-#include "skin/SkinXML.h"
 #include "windows/ButtonOwnCurrentLocation.h"
 
 namespace {
@@ -95,14 +93,6 @@ bool VibratorSwitchedOn() {
     const std::vector<plat::PowerEvent> events = plat::PowerEvents();
     return std::any_of(events.begin(), events.end(),
                        [](const plat::PowerEvent& event) { return event.what == L"vibrator on"; });
-}
-
-int IndexOfIcon(const std::wstring& name) {
-    std::wstring folder;
-    CSkinXML::GetInstance()->GetThemeDirectory(folder);
-    const std::vector<std::wstring> icons = CChooseIconDialog::FindPlaceIcons(folder);
-    const auto found = std::find(icons.begin(), icons.end(), name);
-    return found == icons.end() ? -1 : static_cast<int>(found - icons.begin());
 }
 
 class ProfilesPageOnProgramTest : public ScriptedDialogTest {
@@ -183,7 +173,7 @@ TEST_F(ProfilesPageOnProgramTest, ANewPlaceItsCellAndAVibrateOnEnteringAreStored
     const HWND main = window->GetHandle();
     ShowWindow(main, SW_SHOWNORMAL);
     TestDriver::RunUntilIdle();
-    const int house = IndexOfIcon(L"place_home.png");
+    const int house = IndexOfPlaceIcon(L"place_home.png");
     ASSERT_GE(house, 0);
 
     CScheduleEngine* engine = CScheduleEngine::GetInstance();
