@@ -13,6 +13,7 @@
 #include "platform/xml/XmlNode.h"
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 
 using namespace XmlDataNames;
@@ -30,36 +31,41 @@ constexpr std::size_t kQuotedChars = 24; // enough of a bad value to recognise i
     throw CExceptionDB(L"%s: %s", where.Text(), problem);
 }
 
-std::wstring Quoted(const wchar_t* attribute, const std::wstring& text) {
+std::wstring Quoted(const std::wstring& attribute, const std::wstring& text) {
     const std::wstring shown = text.size() > kQuotedChars ? text.substr(0, kQuotedChars) + L"..." : text;
-    return std::wstring(L"\"") + attribute + L"\" is \"" + shown + L"\"";
+    return L"\"" + attribute + L"\" is \"" + shown + L"\"";
+}
+
+// The value of `attributes` at `index` as its quoted name and text, for an error text.
+std::wstring Quoted(const plat::xml::XmlAttributeSet& attributes, std::size_t index) {
+    return Quoted(attributes.name(index), attributes.wide(index).value_or(L""));
 }
 
 // The attribute read as the file's decimals, absent as nullopt; a number beyond 32 bits refuses the file.
-std::optional<int> Number(const plat::xml::XmlNode& element, const wchar_t* attribute,
+std::optional<int> Number(const plat::xml::XmlAttributeSet& attributes, std::size_t index,
                           const CXmlImportWhere& where) {
     // Read in the parser's UTF-8: most attributes are numbers, and no wide copy of them is needed.
-    const std::optional<std::string_view> text = element.getAttributeUtf8(attribute);
+    const std::optional<std::string_view> text = attributes.utf8(index);
     if (!text) {
         return std::nullopt;
     }
     const std::optional<int> value = CXmlDataFile::ParseNumber(*text);
     if (!value) {
-        Refuse(where, Quoted(attribute, *element.getAttribute(attribute)) + L", too large a number");
+        Refuse(where, Quoted(attributes, index) + L", too large a number");
     }
     return value;
 }
 
 // An attribute that must lie in [low, high]; absent gives `absent`.
-int Ranged(const plat::xml::XmlNode& element, const wchar_t* attribute, const CXmlImportWhere& where, int low,
-           int high, int absent) {
-    const std::optional<int> value = Number(element, attribute, where);
+int Ranged(const plat::xml::XmlAttributeSet& attributes, std::size_t index, const CXmlImportWhere& where,
+           int low, int high, int absent) {
+    const std::optional<int> value = Number(attributes, index, where);
     if (!value) {
         return absent;
     }
     if (*value < low || *value > high) {
-        Refuse(where, Quoted(attribute, *element.getAttribute(attribute)) + L", not " + std::to_wstring(low) +
-                          L" to " + std::to_wstring(high));
+        Refuse(where, Quoted(attributes, index) + L", not " + std::to_wstring(low) + L" to " +
+                          std::to_wstring(high));
     }
     return *value;
 }
@@ -95,6 +101,16 @@ CXmlImportReader::CXmlImportReader(CDB& db) {
     }
 }
 
+std::vector<std::wstring_view> CXmlImportReader::ActionNames() {
+    std::vector<std::wstring_view> names{kId, kType};
+    names.insert(names.end(), std::begin(kIntOps), std::end(kIntOps));
+    names.insert(names.end(), std::begin(kTextOps), std::end(kTextOps));
+    for (const auto& operand : kTimeAttributes) {
+        names.insert(names.end(), std::begin(operand), std::end(operand));
+    }
+    return names;
+}
+
 std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& root) {
     m_importTime = plat::GetLocalTime();
     std::vector<CXmlImportPlace> places;
@@ -112,7 +128,8 @@ std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& ro
 
 void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
                                  std::vector<CXmlImportPlace>& places) {
-    const std::optional<int> id = Number(element, kId, where);
+    m_place.read(element);
+    const std::optional<int> id = Number(m_place, kPlaceId, where);
     // A place without an id is not stored, and neither is what it holds: rows under no place would only
     // make the database check fail.
     if (!id) {
@@ -122,13 +139,13 @@ void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlIm
     imported.isDefault = *id == CStrPlace::kDefaultPlaceId;
     CStrPlace& place = imported.place;
     place.Clear();
-    if (auto name = element.getAttribute(kName)) {
+    if (auto name = m_place.wide(kPlaceName)) {
         place.SetName(name->substr(0, CTablePlaces::kMaxText));
     }
-    if (auto description = element.getAttribute(kDescription)) {
+    if (auto description = m_place.wide(kPlaceDescription)) {
         place.SetDescription(description->substr(0, CTablePlaces::kMaxText));
     }
-    if (auto image = element.getAttribute(kImage)) {
+    if (auto image = m_place.wide(kPlaceImage)) {
         place.SetImage(image->substr(0, CTablePlaces::kMaxText));
     }
     int cells = 0;
@@ -148,31 +165,32 @@ void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlIm
 
 int CXmlImportReader::ReadLocation(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
                                    std::set<int>& taken) {
-    const std::optional<int> value = Number(element, kId, where);
+    m_location.read(element);
+    const std::optional<int> value = Number(m_location, kLocationId, where);
     if (!value || *value <= 0) {
-        Refuse(where,
-               value ? Quoted(kId, *element.getAttribute(kId)) + L", not above 0" : L"\"id\" is missing");
+        Refuse(where, value ? Quoted(m_location, kLocationId) + L", not above 0" : L"\"id\" is missing");
     }
     // A value belongs to one place only; the table would refuse it half-way through the writing.
     if (!taken.insert(*value).second) {
-        Refuse(where, Quoted(kId, *element.getAttribute(kId)) + L", which another place holds already");
+        Refuse(where, Quoted(m_location, kLocationId) + L", which another place holds already");
     }
     return *value;
 }
 
 CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
                                               const CXmlImportWhere& where) {
+    m_period.read(element);
     CXmlImportPeriod imported;
     CStrPeriod& period = imported.period;
-    if (auto name = element.getAttribute(kName)) {
+    if (auto name = m_period.wide(kPeriodName)) {
         period.SetName(*name);
     }
     plat::SystemTime begin;
     plat::SystemTime end;
-    begin.hour = static_cast<std::uint16_t>(Ranged(element, kBeginHour, where, 0, kLastHour, 0));
-    begin.minute = static_cast<std::uint16_t>(Ranged(element, kBeginMinute, where, 0, kLastMinute, 0));
-    end.hour = static_cast<std::uint16_t>(Ranged(element, kEndHour, where, 0, kLastHour, 0));
-    end.minute = static_cast<std::uint16_t>(Ranged(element, kEndMinute, where, 0, kLastMinute, 0));
+    begin.hour = static_cast<std::uint16_t>(Ranged(m_period, kPeriodBeginHour, where, 0, kLastHour, 0));
+    begin.minute = static_cast<std::uint16_t>(Ranged(m_period, kPeriodBeginMinute, where, 0, kLastMinute, 0));
+    end.hour = static_cast<std::uint16_t>(Ranged(m_period, kPeriodEndHour, where, 0, kLastHour, 0));
+    end.minute = static_cast<std::uint16_t>(Ranged(m_period, kPeriodEndMinute, where, 0, kLastMinute, 0));
     period.SetBegin(begin);
     period.SetEnd(end);
     int actions = 0;
@@ -187,41 +205,43 @@ CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
 }
 
 CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where) {
+    m_action.read(element);
     CStrAction action(m_importTime); // cleared
-    if (auto kind = Number(element, kId, where)) {
+    if (auto kind = Number(m_action, kActionId, where)) {
         action.SetId(*kind);
     }
-    if (auto moment = Number(element, kType, where)) {
+    if (auto moment = Number(m_action, kActionType, where)) {
         action.SetType(*moment);
     }
-    if (auto value = Number(element, kIntOps[0], where)) {
+    if (auto value = Number(m_action, kActionIntOps + 0, where)) {
         action.SetIntOp1(*value);
     }
-    if (auto mask = Number(element, kIntOps[1], where)) {
+    if (auto mask = Number(m_action, kActionIntOps + 1, where)) {
         if (!IsWeekdayMask(*mask)) {
-            Refuse(where, Quoted(kIntOps[1], *element.getAttribute(kIntOps[1])) +
+            Refuse(where, Quoted(m_action, kActionIntOps + 1) +
                               L", not a weekday mask of at most eight digits 0 or 1");
         }
         action.SetIntOp2(*mask);
     }
-    if (auto value = Number(element, kIntOps[2], where)) {
+    if (auto value = Number(m_action, kActionIntOps + 2, where)) {
         action.SetIntOp3(*value);
     }
-    if (auto text = element.getAttribute(kTextOps[0])) {
+    if (auto text = m_action.wide(kActionTextOps + 0)) {
         action.SetSzOp1(*text);
     }
-    if (auto text = element.getAttribute(kTextOps[1])) {
+    if (auto text = m_action.wide(kActionTextOps + 1)) {
         action.SetSzOp2(*text);
     }
-    if (auto text = element.getAttribute(kTextOps[2])) {
+    if (auto text = m_action.wide(kActionTextOps + 2)) {
         action.SetSzOp3(*text);
     }
     // Absent parts keep the time of the import, which the clearing gave every operand.
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
     for (int operand = 0; operand < kTimeOperands; ++operand) {
         for (int part = 0; part < kTimePartCount; ++part) {
-            const int value =
-                Ranged(element, TimeAttribute(operand + 1, part), where, 0, kLargestTimePart, kAbsent);
+            const std::size_t index =
+                kActionTimes + static_cast<std::size_t>(operand * kTimePartCount + part);
+            const int value = Ranged(m_action, index, where, 0, kLargestTimePart, kAbsent);
             if (value != kAbsent) {
                 TimePart(times[operand], part) = static_cast<std::uint16_t>(value);
             }

@@ -9,6 +9,8 @@
 #include "data/StrAction.h"
 #include "data/StrPeriod.h"
 #include "data/StrPlace.h"
+#include "data/XmlDataNames.h"
+#include "platform/xml/XmlAttributeSet.h"
 
 class CDB;
 
@@ -52,12 +54,39 @@ public:
     std::vector<CXmlImportPlace> Read(const plat::xml::XmlNode& root);
 
 private:
+    static std::vector<std::wstring_view> ActionNames();
     void ReadPlace(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
                    std::vector<CXmlImportPlace>& places);
     int ReadLocation(const plat::xml::XmlNode& element, const CXmlImportWhere& where, std::set<int>& taken);
     CXmlImportPeriod ReadPeriod(const plat::xml::XmlNode& element, const CXmlImportWhere& where);
     CStrAction ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where);
 
+    // Each element kind's attributes, in the order the export writes them.
+    enum PlaceAttribute : std::size_t { kPlaceId, kPlaceName, kPlaceDescription, kPlaceImage };
+    enum LocationAttribute : std::size_t { kLocationId };
+    enum PeriodAttribute : std::size_t {
+        kPeriodName,
+        kPeriodBeginHour,
+        kPeriodBeginMinute,
+        kPeriodEndHour,
+        kPeriodEndMinute
+    };
+    // Three numbers, three texts, then the three times' parts operand by operand.
+    enum ActionAttribute : std::size_t {
+        kActionId,
+        kActionType,
+        kActionIntOps,
+        kActionTextOps = kActionIntOps + 3,
+        kActionTimes = kActionTextOps + 3
+    };
+
+    plat::xml::XmlAttributeSet m_place{XmlDataNames::kId, XmlDataNames::kName, XmlDataNames::kDescription,
+                                       XmlDataNames::kImage};
+    plat::xml::XmlAttributeSet m_location{XmlDataNames::kId};
+    plat::xml::XmlAttributeSet m_period{XmlDataNames::kName, XmlDataNames::kBeginHour,
+                                        XmlDataNames::kBeginMinute, XmlDataNames::kEndHour,
+                                        XmlDataNames::kEndMinute};
+    plat::xml::XmlAttributeSet m_action{ActionNames()};
     std::set<int> m_cells; // held by the table or met earlier in the file
     std::set<int> m_lacs;
     plat::SystemTime m_importTime; // the time an absent part of an action's time takes

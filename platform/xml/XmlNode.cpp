@@ -116,14 +116,6 @@ std::optional<std::wstring> XmlNode::getAttribute(std::wstring_view name) const 
     return wide(attribute.value());
 }
 
-std::optional<std::string_view> XmlNode::getAttributeUtf8(std::wstring_view name) const {
-    const pugi::xml_attribute attribute = findAttribute(name);
-    if (!attribute) {
-        return std::nullopt;
-    }
-    return std::string_view(attribute.value());
-}
-
 void XmlNode::setAttribute(std::wstring_view name, const std::wstring& value) {
     if (!isElement()) {
         return;

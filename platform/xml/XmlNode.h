@@ -36,9 +36,6 @@ public:
 
     bool hasAttribute(std::wstring_view name) const;
     std::optional<std::wstring> getAttribute(std::wstring_view name) const;
-    // The same in the parser's own UTF-8, without a copy: valid while the document lives and the attribute
-    // is not set again. For readers of many numbers.
-    std::optional<std::string_view> getAttributeUtf8(std::wstring_view name) const;
     // Replaces an existing attribute's value; a new attribute goes after the existing ones.
     void setAttribute(std::wstring_view name, const std::wstring& value);
     // Plain decimal, minus sign when negative, no leading zeros.
@@ -85,6 +82,7 @@ public:
 
 private:
     friend class XmlDocument;
+    friend class XmlAttributeSet;
     XmlNode(std::shared_ptr<pugi::xml_document> document, pugi::xml_node_struct* node);
     pugi::xml_attribute findAttribute(std::wstring_view name) const;
 
