@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <utility>
 
 #include "data/StrBase.h"
 #include "platform/core/SystemTime.h"
@@ -73,9 +75,9 @@ public:
     const std::wstring& GetSzOp1() const { return m_szOp1; }
     const std::wstring& GetSzOp2() const { return m_szOp2; }
     const std::wstring& GetSzOp3() const { return m_szOp3; }
-    void SetSzOp1(const std::wstring& value) { m_szOp1 = value; }
-    void SetSzOp2(const std::wstring& value) { m_szOp2 = value; }
-    void SetSzOp3(const std::wstring& value) { m_szOp3 = value; }
+    void SetSzOp1(std::wstring value) { m_szOp1 = std::move(value); }
+    void SetSzOp2(std::wstring value) { m_szOp2 = std::move(value); }
+    void SetSzOp3(std::wstring value) { m_szOp3 = std::move(value); }
     const plat::SystemTime& GetStOp1() const { return m_stOp1; }
     const plat::SystemTime& GetStOp2() const { return m_stOp2; }
     const plat::SystemTime& GetStOp3() const { return m_stOp3; }

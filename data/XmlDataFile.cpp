@@ -9,6 +9,7 @@
 #include "data/TablePeriods.h"
 #include "data/TablePlaces.h"
 #include "data/XmlDataNames.h"
+#include "data/XmlImportBatches.h"
 #include "data/XmlImportReader.h"
 #include "foundation/AppHooks.h"
 #include "foundation/ExceptionDB.h"
@@ -161,9 +162,22 @@ std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
 }
 
 std::optional<int> CXmlDataFile::ParseNumber(std::string_view utf8) {
-    // Beyond ASCII a blank may be any of the wide ones: read it as the wide text it is.
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
-    return ascii ? ParseDecimal(utf8) : ParseNumber(plat::Utf8ToWide(utf8));
+    // Nearly every number of a file is a few digits: read those straight.
+    constexpr std::size_t kSafeDigits = 9; // no 9-digit number overflows an int
+    if (!utf8.empty() && utf8.size() <= kSafeDigits &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int value = 0;
+        for (const char c : utf8) {
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    }
+    // Only the blanks before the number can lie beyond ASCII (a wide blank): the reading stops at the first
+    // byte that is no digit. Such text is read as the wide text it is.
+    const auto first =
+        std::find_if(utf8.begin(), utf8.end(), [](char c) { return c != ' ' && (c < '\t' || c > '\r'); });
+    const bool wideBlank = first != utf8.end() && (*first & 0x80) != 0;
+    return wideBlank ? ParseNumber(plat::Utf8ToWide(utf8)) : ParseDecimal(utf8);
 }
 
 bool CXmlDataFile::Export() {
@@ -188,26 +202,34 @@ void CXmlDataFile::ExportPlaceChildren(CDB& db, const CStrPlace& place, plat::xm
     ExportRows(db).WritePlaceChildren(place.GetKey(), element);
 }
 
-std::vector<CXmlImportPlace> CXmlDataFile::Read(CXmlImportReader& reader) {
+plat::xml::XmlDocument CXmlDataFile::Load() const {
     plat::xml::XmlDocument document;
     const plat::xml::XmlParseResult loaded = document.load(m_file);
     if (!loaded) {
         throw CExceptionDB(L"Error reading %s: %s", m_file.wstring(), loaded.message());
     }
-    return reader.Read(document.documentElement());
+    return document;
 }
 
 void CXmlDataFile::Import() {
     std::lock_guard guard(m_db.GetLock());
     CXmlImportReader reader(m_db);
-    std::vector<CXmlImportPlace> places = Read(reader);
-    m_db.RunInTransaction([&] { Store(places); });
+    const plat::xml::XmlDocument document = Load();
+    m_db.RunInTransaction([&] {
+        // Each batch is written while the next ones are read and checked; a bad value further on rolls
+        // back what was written before it.
+        CXmlImportBatches batches(reader, document.documentElement(), kImportBatchPlaces);
+        std::vector<CXmlImportPlace> batch;
+        while (batches.Next(batch)) {
+            Store(batch);
+        }
+    });
 }
 
 void CXmlDataFile::Replace() {
     std::lock_guard guard(m_db.GetLock());
     CXmlImportReader reader;
-    std::vector<CXmlImportPlace> places = Read(reader);
+    std::vector<CXmlImportPlace> places = reader.Read(Load().documentElement());
     const bool hasDefault = std::any_of(places.begin(), places.end(),
                                         [](const CXmlImportPlace& place) { return place.isDefault; });
     // The default place first, so that it gets id 0 before any other place takes a key.
@@ -225,9 +247,9 @@ void CXmlDataFile::Replace() {
     });
 }
 
-// Each table's rows are written together, a table at a time: the places first for the keys their rows name,
+// The rows of the places given are written a table at a time: the places first for the keys their rows name,
 // then their cells, LACs and periods, then the periods' actions. Every table numbers its new rows in file
-// order, as a row-by-row walk of the file would.
+// order, as a row-by-row walk of the file would, whether the places come at once or in batches.
 void CXmlDataFile::Store(std::vector<CXmlImportPlace>& places) {
     std::vector<CStrBase*> newPlaces;
     for (CXmlImportPlace& imported : places) {

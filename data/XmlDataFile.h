@@ -2,6 +2,7 @@
 // the database and back in. Relations are carried by nesting; the only id the import trusts is place 0.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,11 +11,11 @@
 class CDB;
 class CStrPlace;
 struct CXmlImportPlace;
-class CXmlImportReader;
 
 namespace plat::xml {
+class XmlDocument;
 class XmlNode;
-}
+} // namespace plat::xml
 
 class CXmlDataFile {
 public:
@@ -25,9 +26,9 @@ public:
 
     // Writes every place; true when the file was saved (a failed save leaves the old file as it was).
     bool Export();
-    // Adds what the file holds to the tables (it deletes nothing). The whole file is read and checked
-    // first and then written in one transaction, so a file that cannot be loaded, holds a bad value or a
-    // cell or LAC the tables have already changes nothing: it throws CExceptionDB naming the place.
+    // Adds what the file holds to the tables (it deletes nothing). The file is read and checked while it is
+    // written, all in one transaction, so a file that cannot be loaded, holds a bad value or a cell or LAC
+    // the tables have already changes nothing: it throws CExceptionDB naming the place.
     void Import();
     // Puts the file's places in the place of every row the tables hold, all or nothing: the whole file is
     // read and checked first (only a cell or LAC it brings twice is refused), then one transaction deletes
@@ -44,7 +45,11 @@ public:
     static std::optional<int> ParseNumber(std::string_view utf8);
 
 private:
-    std::vector<CXmlImportPlace> Read(CXmlImportReader& reader);
+    // Places handed from the reading to the writing at a time: enough rows for full insert statements,
+    // few enough that the writing starts soon after the reading.
+    static constexpr std::size_t kImportBatchPlaces = 64;
+
+    plat::xml::XmlDocument Load() const;
     void Store(std::vector<CXmlImportPlace>& places);
     void StoreDefaultPlace(CStrPlace& place);
 

@@ -12,9 +12,12 @@
 #include "platform/core/Clock.h"
 #include "platform/xml/XmlNode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
+#include <utility>
 
 using namespace XmlDataNames;
 
@@ -112,18 +115,36 @@ std::vector<std::wstring_view> CXmlImportReader::ActionNames() {
 }
 
 std::vector<CXmlImportPlace> CXmlImportReader::Read(const plat::xml::XmlNode& root) {
-    m_importTime = plat::GetLocalTime();
     std::vector<CXmlImportPlace> places;
-    const std::vector<plat::xml::XmlNode> children = root.childElements();
-    places.reserve(children.size());
+    Read(root, std::numeric_limits<std::size_t>::max(),
+         [&](std::vector<CXmlImportPlace>& batch) { places = std::move(batch); });
+    return places;
+}
+
+void CXmlImportReader::Read(const plat::xml::XmlNode& root, std::size_t batchSize,
+                            const std::function<void(std::vector<CXmlImportPlace>&)>& take) {
+    m_importTime = plat::GetLocalTime();
+    const std::size_t reserved = std::min(batchSize, root.childElementCount());
+    std::vector<CXmlImportPlace> batch;
+    batch.reserve(reserved);
+    bool anyTaken = false;
     int index = 0;
     // The root's name is not checked: any document element holds the places.
-    for (const plat::xml::XmlNode& child : children) {
-        if (child.isNamed(kPlace)) {
-            ReadPlace(child, {nullptr, kPlace, ++index}, places);
+    root.forEachChildElement([&](const plat::xml::XmlNode& child) {
+        if (!child.isNamed(kPlace)) {
+            return;
         }
+        ReadPlace(child, {nullptr, kPlace, ++index}, batch);
+        if (batch.size() == batchSize) {
+            take(batch);
+            anyTaken = true;
+            batch.clear();
+            batch.reserve(reserved);
+        }
+    });
+    if (!batch.empty() || !anyTaken) {
+        take(batch);
     }
-    return places;
 }
 
 void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
@@ -151,7 +172,8 @@ void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlIm
     int cells = 0;
     int lacs = 0;
     int schedules = 0;
-    for (const plat::xml::XmlNode& child : element.childElements()) {
+    imported.periods.reserve(element.childElementCount());
+    element.forEachChildElement([&](const plat::xml::XmlNode& child) {
         if (child.isNamed(kCell)) {
             imported.cells.push_back(ReadLocation(child, {&where, kCell, ++cells}, m_cells));
         } else if (child.isNamed(kLac)) {
@@ -159,7 +181,7 @@ void CXmlImportReader::ReadPlace(const plat::xml::XmlNode& element, const CXmlIm
         } else if (child.isNamed(kSchedule)) {
             imported.periods.push_back(ReadPeriod(child, {&where, kSchedule, ++schedules}));
         }
-    }
+    });
     places.push_back(std::move(imported));
 }
 
@@ -194,19 +216,19 @@ CXmlImportPeriod CXmlImportReader::ReadPeriod(const plat::xml::XmlNode& element,
     period.SetBegin(begin);
     period.SetEnd(end);
     int actions = 0;
-    const std::vector<plat::xml::XmlNode> children = element.childElements();
-    imported.actions.reserve(children.size());
-    for (const plat::xml::XmlNode& child : children) {
+    imported.actions.reserve(element.childElementCount());
+    element.forEachChildElement([&](const plat::xml::XmlNode& child) {
         if (child.isNamed(kAction)) {
-            imported.actions.push_back(ReadAction(child, {&where, kAction, ++actions}));
+            // Read in place: a record made elsewhere and moved in costs a copy of its base.
+            ReadAction(child, {&where, kAction, ++actions}, imported.actions.emplace_back(m_importTime));
         }
-    }
+    });
     return imported;
 }
 
-CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where) {
+void CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where,
+                                  CStrAction& action) {
     m_action.read(element);
-    CStrAction action(m_importTime); // cleared
     if (auto kind = Number(m_action, kActionId, where)) {
         action.SetId(*kind);
     }
@@ -227,13 +249,13 @@ CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const
         action.SetIntOp3(*value);
     }
     if (auto text = m_action.wide(kActionTextOps + 0)) {
-        action.SetSzOp1(*text);
+        action.SetSzOp1(std::move(*text));
     }
     if (auto text = m_action.wide(kActionTextOps + 1)) {
-        action.SetSzOp2(*text);
+        action.SetSzOp2(std::move(*text));
     }
     if (auto text = m_action.wide(kActionTextOps + 2)) {
-        action.SetSzOp3(*text);
+        action.SetSzOp3(std::move(*text));
     }
     // Absent parts keep the time of the import, which the clearing gave every operand.
     plat::SystemTime times[] = {action.GetStOp1(), action.GetStOp2(), action.GetStOp3()};
@@ -254,5 +276,4 @@ CStrAction CXmlImportReader::ReadAction(const plat::xml::XmlNode& element, const
     action.SetStOp1(times[0]);
     action.SetStOp2(times[1]);
     action.SetStOp3(times[2]);
-    return action;
 }

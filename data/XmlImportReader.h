@@ -2,6 +2,7 @@
 // first, so that a file with one bad value is refused whole, naming where in the file the value is.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ public:
 
     // Every place of the document element, in file order. Throws CExceptionDB at the first bad value.
     std::vector<CXmlImportPlace> Read(const plat::xml::XmlNode& root);
+    // The same a batch of `batchSize` places at a time, each given to `take` once read (it may move them
+    // out). Only the last batch is shorter; a file without places gives one empty batch.
+    void Read(const plat::xml::XmlNode& root, std::size_t batchSize,
+              const std::function<void(std::vector<CXmlImportPlace>&)>& take);
 
 private:
     static std::vector<std::wstring_view> ActionNames();
@@ -59,7 +64,8 @@ private:
                    std::vector<CXmlImportPlace>& places);
     int ReadLocation(const plat::xml::XmlNode& element, const CXmlImportWhere& where, std::set<int>& taken);
     CXmlImportPeriod ReadPeriod(const plat::xml::XmlNode& element, const CXmlImportWhere& where);
-    CStrAction ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where);
+    // Fills `action`, cleared at the import's time.
+    void ReadAction(const plat::xml::XmlNode& element, const CXmlImportWhere& where, CStrAction& action);
 
     // Each element kind's attributes, in the order the export writes them.
     enum PlaceAttribute : std::size_t { kPlaceId, kPlaceName, kPlaceDescription, kPlaceImage };

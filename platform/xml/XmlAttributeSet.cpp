@@ -7,7 +7,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cstring>
 
 namespace plat::xml {
 
@@ -20,10 +19,27 @@ XmlAttributeSet::XmlAttributeSet(const std::vector<std::wstring_view>& names) {
     m_values.assign(m_names.size(), nullptr);
 }
 
+// Compared here rather than by strcmp: the names are short and most compares end at the first byte or
+// match, where the library call costs more than the compare.
+bool XmlAttributeSet::isNamed(std::size_t index, const char* name) const {
+    const std::string& wanted = m_names[index];
+    std::size_t i = 0;
+    for (; i < wanted.size(); ++i) {
+        if (name[i] != wanted[i]) { // a shorter name differs at its terminator, so nothing beyond it is read
+            return false;
+        }
+    }
+    return name[i] == '\0';
+}
+
 std::size_t XmlAttributeSet::find(const char* name, std::size_t from) const {
-    for (std::size_t step = 0; step < m_names.size(); ++step) {
-        const std::size_t index = (from + step) % m_names.size();
-        if (std::strcmp(m_names[index].c_str(), name) == 0) {
+    for (std::size_t index = from; index < m_names.size(); ++index) {
+        if (isNamed(index, name)) {
+            return index;
+        }
+    }
+    for (std::size_t index = 0; index < from; ++index) {
+        if (isNamed(index, name)) {
             return index;
         }
     }

@@ -35,6 +35,7 @@ public:
 
 private:
     std::size_t find(const char* name, std::size_t from) const;
+    bool isNamed(std::size_t index, const char* name) const;
 
     std::vector<std::wstring> m_wideNames;
     std::vector<std::string> m_names;  // the same in UTF-8, made once

@@ -190,6 +190,26 @@ std::vector<XmlNode> XmlNode::childElements() const {
     return elements;
 }
 
+void XmlNode::forEachChildElement(const std::function<void(const XmlNode&)>& visit) const {
+    XmlNode child;
+    child.m_document = m_document;
+    for (pugi::xml_node node = pugi::xml_node(m_node).first_child(); node; node = node.next_sibling()) {
+        if (node.type() == pugi::node_element) {
+            child.m_node = node.internal_object();
+            child.m_attributeHint = nullptr;
+            visit(child);
+        }
+    }
+}
+
+std::size_t XmlNode::childElementCount() const {
+    std::size_t count = 0;
+    for (pugi::xml_node node = pugi::xml_node(m_node).first_child(); node; node = node.next_sibling()) {
+        count += node.type() == pugi::node_element ? 1 : 0;
+    }
+    return count;
+}
+
 XmlNode XmlNode::parent() const {
     return XmlNode(m_document, pugi::xml_node(m_node).parent().internal_object());
 }

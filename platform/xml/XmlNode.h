@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,10 @@ public:
                                const std::wstring& value) const;
     // Child elements in document order (text, comments and processing instructions skipped).
     std::vector<XmlNode> childElements() const;
+    // The same one at a time, through one handle moved from child to child: for readers of many elements,
+    // which need no list of them. `visit` may copy the handle it is given.
+    void forEachChildElement(const std::function<void(const XmlNode&)>& visit) const;
+    std::size_t childElementCount() const;
     XmlNode parent() const;
 
     // XPath 1.0, relative to this node ("./font", "button[@id='bt']") or absolute ("/tavrenolix/texts").

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+
 #include <fstream>
 #include <sstream>
 
@@ -201,6 +203,9 @@ TEST_F(XmlDataFileTest, ParseNumberIsLenientButRefusesOverflow) {
         {L"-2147483649", std::nullopt},
         {L"99999999999999999999999", std::nullopt},
         {L"\u00e93", 0},
+        {L" \u00e97", 0},
+        {L"7\u00e9", 7},
+        {L"\u20002", std::iswspace(0x2000) ? 2 : 0}, // a wide blank, as the C library classes it
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(CXmlDataFile::ParseNumber(text), value) << std::wstring(text).size();
@@ -308,6 +313,17 @@ std::string Refused(const std::string& badPlace) {
     return kGoodStart + badPlace + "</Tavrenolix>";
 }
 
+// More good places than the import hands from its reading to its writing at once, then `badPlace`: the
+// refusal comes after whole batches were written.
+std::string RefusedAfterMany(const std::string& badPlace) {
+    std::string places;
+    for (int i = 1; i <= 200; ++i) {
+        places += "<place id=\"9\"><cell id=\"" + std::to_string(1000 + i) +
+                  "\"/><schedule><action id=\"2\" arg_char_1=\"x\"/></schedule></place>";
+    }
+    return kGoodStart + places + badPlace + "</Tavrenolix>";
+}
+
 const RefusedFile kRefusedFiles[] = {
     {"unclosed element", kGoodStart + R"(<place id="3">)", L"Error reading"},
     {"mismatched tag", kGoodStart + "</place></Tavrenolix>", L"Error reading"},
@@ -347,6 +363,10 @@ const RefusedFile kRefusedFiles[] = {
     {"time part beyond 16 bits",
      Refused(R"(<place id="9"><schedule><action arg_time_1_year="70000"/></schedule></place>)"),
      L"place 3, schedule 1, action 1: \"arg_time_1_year\" is \"70000\", not 0 to 65535"},
+    {"bad value after many places", RefusedAfterMany(R"(<place id="9"><cell id="0"/></place>)"),
+     L"place 203, cell 1: \"id\" is \"0\", not above 0"},
+    {"cell held by an earlier batch", RefusedAfterMany(R"(<place id="9"><cell id="1001"/></place>)"),
+     L"place 203, cell 1: \"id\" is \"1001\", which another place holds already"},
 };
 
 TEST_F(XmlDataFileTest, RefusedFileLeavesTheVolumeAsItWasAndSaysWhere) {
