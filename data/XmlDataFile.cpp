@@ -164,13 +164,15 @@ std::optional<int> CXmlDataFile::ParseNumber(const std::wstring& text) {
 std::optional<int> CXmlDataFile::ParseNumber(std::string_view utf8) {
     // Nearly every number of a file is a few digits: read those straight.
     constexpr std::size_t kSafeDigits = 9; // no 9-digit number overflows an int
-    if (!utf8.empty() && utf8.size() <= kSafeDigits &&
-        std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (!utf8.empty() && utf8.size() <= kSafeDigits) {
         int value = 0;
-        for (const char c : utf8) {
-            value = value * 10 + (c - '0');
+        std::size_t i = 0;
+        for (; i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9'; ++i) {
+            value = value * 10 + (utf8[i] - '0');
         }
-        return value;
+        if (i == utf8.size()) {
+            return value;
+        }
     }
     // Only the blanks before the number can lie beyond ASCII (a wide blank): the reading stops at the first
     // byte that is no digit. Such text is read as the wide text it is.
