@@ -117,9 +117,7 @@ constexpr std::size_t kInsertChunkRows = 256;
 // Each statement of a bulk insert holds a power of two of rows, so that a few statements, each prepared once
 // per mount, serve every count: a prepare costs about as much as writing a hundred rows.
 constexpr std::size_t kInsertStatements = std::bit_width(kInsertChunkRows);
-constexpr int kInsertColumns = 4; // oid, db, sort_key, data
 
-// "INSERT ... VALUES(?,?,?,?),(?,?,?,?)...": the new rows' ids given, so that they are known in advance.
 // One statement's worth of new rows, encoded; the buffers are reused from one chunk to the next.
 struct NewRowChunk {
     std::array<std::string, kInsertChunkRows> blobs;
@@ -184,10 +182,14 @@ void SortKeepingLast(std::vector<const PropValue*>& values) {
     values.resize(kept);
 }
 
+constexpr int kInsertColumns = 3; // db, sort_key, data
+
+// "INSERT ... VALUES(?,?,?),(?,?,?)...": the row ids are SQLite's own next ones, which are known in advance
+// (nextOid) and, unlike ids given, cost no look-up each.
 std::string InsertRowsSql(std::size_t rows) {
-    std::string sql = "INSERT INTO tvx_rows(oid, db, sort_key, data) VALUES";
+    std::string sql = "INSERT INTO tvx_rows(db, sort_key, data) VALUES";
     for (std::size_t i = 0; i < rows; ++i) {
-        sql += i == 0 ? "(?,?,?,?)" : ",(?,?,?,?)";
+        sql += i == 0 ? "(?,?,?)" : ",(?,?,?)";
     }
     return sql;
 }
@@ -892,12 +894,14 @@ int DbVolume::Impl::insertChunkRows(std::int64_t dbId, std::int64_t firstOid, co
     SqliteStatement::Scope scope(statement);
     for (std::size_t i = 0; i < count; ++i) {
         const int column = static_cast<int>(i) * kInsertColumns;
-        statement.bind(column + 1, firstOid + static_cast<std::int64_t>(i));
-        statement.bind(column + 2, dbId);
-        statement.bind(column + 3, static_cast<std::int64_t>(chunk.keys[i]));
-        statement.bindUntilReset(column + 4, chunk.blobs[i]);
+        statement.bind(column + 1, dbId);
+        statement.bind(column + 2, static_cast<std::int64_t>(chunk.keys[i]));
+        statement.bindUntilReset(column + 3, chunk.blobs[i]);
     }
-    return statement.step();
+    const int rc = statement.step();
+    // The ids handed back are the ones foreseen: a row that got another one fails the whole insert.
+    const std::int64_t lastOid = firstOid + static_cast<std::int64_t>(count) - 1;
+    return rc == SQLITE_DONE && sqlite3_last_insert_rowid(connection) != lastOid ? SQLITE_INTERNAL : rc;
 }
 
 bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const RowFiller& fillRow,
