@@ -296,6 +296,95 @@ TEST_F(DbVolumeTest, RowSourceThatThrowsLeavesTheVolumeUsable) {
     }
 }
 
+// Bulk inserts of many lengths, one after another and after a remount, each through the statements kept for
+// their chunks: every row lands with the id and number foreseen and reads back as it was given. Ids go on
+// past a deleted last row, and a row source that throws in a late short chunk leaves the next insert whole.
+TEST_F(DbVolumeTest, BulkInsertsOfEveryLengthGetTheIdsAndNumbersForeseen) {
+    Handle handle = create(autoSpec());
+    std::int32_t given = 0; // kKind of the next row, over all the inserts
+    Oid lastOid = 0;
+    std::int32_t lastKey = -1;
+    const auto insert = [&](std::size_t count) {
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        const std::int32_t start = given;
+        const DbVolume::RowFiller fill = [start](std::size_t i, RowBuilder& row) {
+            row.integer(kKind, start + static_cast<std::int32_t>(i));
+        };
+        std::vector<Oid> oids;
+        std::vector<std::int32_t> keys;
+        ASSERT_TRUE(m_volume.insertRows(handle, count, fill, oids, keys)) << DbVolume::lastError();
+        ASSERT_EQ(oids.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(oids[i], lastOid + 1 + i);
+            EXPECT_EQ(keys[i], lastKey + 1 + static_cast<std::int32_t>(i));
+            ASSERT_EQ(m_volume.seekToOid(handle, oids[i]), oids[i]);
+            EXPECT_EQ(readInt(handle, kKind), start + static_cast<std::int32_t>(i));
+            EXPECT_EQ(readInt(handle, kAuto), keys[i]);
+        }
+        given += static_cast<std::int32_t>(count);
+        lastOid = oids.back();
+        lastKey = keys.back();
+    };
+    for (const std::size_t count : {1, 3, 256, 7, 300, 2, 1, 255}) {
+        insert(count);
+    }
+    // The last row's id and number are never handed out again.
+    ASSERT_TRUE(m_volume.deleteRecord(handle, lastOid));
+    insert(5);
+    const auto throwsLate = [](std::size_t i, RowBuilder& row) {
+        if (i == 261) {
+            throw std::runtime_error("no row");
+        }
+        row.integer(kKind, -1);
+    };
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    EXPECT_THROW(m_volume.insertRows(handle, 263, throwsLate, oids, keys), std::runtime_error);
+    insert(263);
+    ASSERT_TRUE(m_volume.unmount());
+    ASSERT_TRUE(m_volume.mount(file()));
+    handle = m_volume.openDatabase(L"actions", kAuto);
+    ASSERT_NE(handle, 0u);
+    insert(6);
+    insert(256);
+    EXPECT_EQ(m_volume.countRows()->front().second, static_cast<std::uint32_t>(given - 1));
+}
+
+// Each row filled into the builder is that row alone: nothing of a longer row before it stays in it.
+TEST_F(DbVolumeTest, FilledRowsKeepNothingOfTheRowBefore) {
+    const Handle handle = create(autoSpec());
+    const auto fill = [](std::size_t i, RowBuilder& row) {
+        if (i % 2 == 0) {
+            row.text(kName, L"a long name for an even row, longer than any small-string buffer");
+            row.fileTime(kWhen, 1000u + i);
+        }
+        row.integer(kKind, static_cast<std::int32_t>(i));
+        if (i % 2 == 1) {
+            row.text(kName, L"odd");
+        }
+    };
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    ASSERT_TRUE(m_volume.insertRows(handle, 6, fill, oids, keys)) << DbVolume::lastError();
+    for (std::size_t i = 0; i < oids.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(m_volume.seekToOid(handle, oids[i]), oids[i]);
+        const auto row = m_volume.readProps(handle, {});
+        ASSERT_TRUE(row);
+        const bool even = i % 2 == 0;
+        ASSERT_EQ(row->size(), even ? 4u : 3u);
+        EXPECT_EQ((*row)[0].id, kKind);
+        EXPECT_EQ((*row)[0].intValue, static_cast<std::int32_t>(i));
+        EXPECT_EQ((*row)[2].id, kName);
+        EXPECT_EQ((*row)[2].text,
+                  even ? L"a long name for an even row, longer than any small-string buffer" : L"odd");
+        if (even) {
+            EXPECT_EQ((*row)[3].id, kWhen);
+            EXPECT_EQ((*row)[3].fileTime, 1000u + i);
+        }
+    }
+}
+
 TEST_F(DbVolumeTest, RewriteKeepsAutonumberAndOtherProperties) {
     const Handle handle = create(autoSpec());
     const Oid oid =
