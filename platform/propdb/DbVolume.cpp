@@ -133,13 +133,7 @@ struct NewRowPlan {
     };
     std::vector<Property> properties; // in id order
     PropId sortKey = 0;
-
-    bool has(PropId id) const {
-        const auto found =
-            std::lower_bound(properties.begin(), properties.end(), id,
-                             [](const Property& property, PropId wanted) { return property.id < wanted; });
-        return found != properties.end() && found->id == id;
-    }
+    std::size_t autoNumbers = 0;
 };
 
 NewRowPlan PlanOf(const DatabaseInfo& info) {
@@ -147,8 +141,9 @@ NewRowPlan PlanOf(const DatabaseInfo& info) {
     plan.sortKey = info.sortKey;
     plan.properties.reserve(info.properties.size());
     for (const auto& [id, spec] : info.properties) {
-        plan.properties.push_back(
-            {id, PropTypeOf(id) == PropType::AutoNumber, spec.notNull || id == info.sortKey});
+        const bool autoNumber = PropTypeOf(id) == PropType::AutoNumber;
+        plan.properties.push_back({id, autoNumber, spec.notNull || id == info.sortKey});
+        plan.autoNumbers += autoNumber ? 1 : 0;
     }
     return plan;
 }
@@ -158,7 +153,7 @@ struct NewRowScratch {
     RowBuilder builder;
     std::vector<const PropValue*> given; // the row's values, then in id order
     std::vector<const PropValue*> row;   // what the row stores, in id order
-    std::vector<PropValue> numbered;     // the autonumbers the row was given; never beyond its capacity
+    std::vector<PropValue> numbered;     // room for the autonumbers a row may be given
 };
 
 // Orders the values by id; of equal ids the last given stays, as writes of them one after another would
@@ -833,9 +828,6 @@ bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const PropVa
     given.clear();
     bool inOrder = true;
     for (const PropValue& value : values) {
-        if (!plan.has(value.id)) {
-            return fail(kErrorInvalidParameter);
-        }
         if (PropTypeOf(value.id) == PropType::AutoNumber && value.intValue >= nextAuto) {
             nextAuto = static_cast<std::int64_t>(value.intValue) + 1;
         }
@@ -845,25 +837,31 @@ bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const PropVa
     if (!inOrder) {
         SortKeepingLast(given);
     }
-    // One walk of the properties in id order: each takes its given value, or a number, or is missing.
+    // One walk of the properties and the values, both in id order: each property takes its value, or a
+    // number, or is missing. Of the faults a row may have, an unknown property is told first, then running
+    // out of numbers, then a required value missing, as the writes one by one tell them.
     std::vector<const PropValue*>& row = scratch.row;
     row.clear();
-    scratch.numbered.clear();
     auto next = given.begin();
+    std::size_t numbered = 0;
     const PropValue* key = nullptr;
+    bool unknown = false;
+    bool outOfNumbers = false;
     bool missing = false;
     for (const NewRowPlan::Property& property : plan.properties) {
+        for (; next != given.end() && (*next)->id < property.id; ++next) {
+            unknown = true;
+        }
         const PropValue* value = nullptr;
         if (next != given.end() && (*next)->id == property.id) {
             value = *next++;
-        } else if (property.autoNumber) {
-            // Running out of numbers is the error of the row even when a required value is missing too.
-            if (nextAuto > kMaxAutoNumber) {
-                return fail(kErrorDiskFull);
-            }
-            value = &scratch.numbered.emplace_back(
-                PropValue::ofInt(property.id, static_cast<std::int32_t>(nextAuto++)));
+        } else if (property.autoNumber && nextAuto <= kMaxAutoNumber) {
+            PropValue& number = scratch.numbered[numbered++];
+            number.id = property.id;
+            number.intValue = static_cast<std::int32_t>(nextAuto++);
+            value = &number;
         } else {
+            outOfNumbers = outOfNumbers || property.autoNumber;
             missing = missing || property.required;
             continue;
         }
@@ -871,6 +869,12 @@ bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const PropVa
             key = value;
         }
         row.push_back(value);
+    }
+    if (unknown || next != given.end()) {
+        return fail(kErrorInvalidParameter);
+    }
+    if (outOfNumbers) {
+        return fail(kErrorDiskFull);
     }
     if (missing || key == nullptr) {
         return fail(kErrorInvalidParameter);
@@ -930,7 +934,7 @@ bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const Row
     const NewRowPlan plan = PlanOf(*info);
     NewRowChunk chunk;
     NewRowScratch scratch;
-    scratch.numbered.reserve(plan.properties.size());
+    scratch.numbered.resize(plan.autoNumbers);
     try {
         for (std::size_t first = 0, rows = 0; rc == SQLITE_DONE && first < count; first += rows) {
             rows = std::bit_floor(std::min(kInsertChunkRows, count - first));

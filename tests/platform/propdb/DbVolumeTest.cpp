@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -348,6 +349,48 @@ TEST_F(DbVolumeTest, BulkInsertsOfEveryLengthGetTheIdsAndNumbersForeseen) {
     insert(6);
     insert(256);
     EXPECT_EQ(m_volume.countRows()->front().second, static_cast<std::uint32_t>(given - 1));
+}
+
+// A refused row of a bulk insert fails it with the error its write alone would get, the first fault told
+// first: an unknown property, then running out of numbers, then a required value missing.
+TEST_F(DbVolumeTest, BulkInsertRefusesARowWithTheErrorOfItsSingleWrite) {
+    constexpr PropId kUnknown = MakePropId(9, PropType::Int32);
+    constexpr std::int32_t kLastNumber = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PropValue>> rows;
+        std::uint32_t error;
+    };
+    const PropValue place = PropValue::ofInt(kPlace, 1); // required below
+    const PropValue lastNumber = PropValue::ofInt(kAuto, kLastNumber);
+    const std::vector<Case> cases = {
+        {"unknown", {{place}, {place, PropValue::ofInt(kUnknown, 1)}}, kErrorInvalidParameter},
+        {"unknown and out of numbers",
+         {{place, lastNumber}, {place, PropValue::ofInt(kUnknown, 1)}},
+         kErrorInvalidParameter},
+        {"out of numbers", {{place, lastNumber}, {place}}, kErrorDiskFull},
+        {"out of numbers and missing", {{place, lastNumber}, {}}, kErrorDiskFull},
+        {"missing", {{place}, {PropValue::ofInt(kKind, 2)}}, kErrorInvalidParameter},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        DatabaseSpec spec = autoSpec(L"bulk" + std::to_wstring(n));
+        spec.properties.push_back({kPlace, L"ID_PLACE", true});
+        const Handle bulk = create(spec);
+        spec.name = L"single" + std::to_wstring(n);
+        const Handle single = create(spec);
+        std::vector<Oid> oids;
+        std::vector<std::int32_t> keys;
+        EXPECT_FALSE(m_volume.insertRows(
+            bulk, c.rows.size(), [&c](std::size_t i) { return c.rows[i]; }, oids, keys));
+        EXPECT_EQ(DbVolume::lastError(), c.error);
+        EXPECT_EQ(m_volume.seekToIndex(bulk, 0), 0u);
+        ASSERT_NE(m_volume.writeProps(single, 0, c.rows[0]), 0u);
+        EXPECT_EQ(m_volume.writeProps(single, 0, c.rows[1]), 0u);
+        EXPECT_EQ(DbVolume::lastError(), c.error);
+    }
 }
 
 // Each row filled into the builder is that row alone: nothing of a longer row before it stays in it.
