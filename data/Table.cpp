@@ -246,7 +246,7 @@ void CTable::InvalidateCache() {
 std::vector<PropValue> CTable::NewRowColumns(CStrBase& record) {
     RowBuilder row;
     WriteNewRow(record, row);
-    return row.take();
+    return row.values();
 }
 
 void CTable::InsertWithGivenKey(CStrBase& record, const std::vector<PropValue>& values) {

@@ -81,7 +81,7 @@ void CTableActions::Update(CStrBase& record) {
     CStrAction& action = Cast(record);
     RowBuilder row;
     WriteUpdatable(action, row);
-    UpdateRow(action, row.take(), {}, action.GetId());
+    UpdateRow(action, row.values(), {}, action.GetId());
 }
 
 bool CTableActions::FindAndFill(CStrBase& record) {

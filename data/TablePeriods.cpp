@@ -51,7 +51,7 @@ void CTablePeriods::Update(CStrBase& record) {
     CStrPeriod& period = Cast(record);
     RowBuilder row;
     WriteColumns(period, row);
-    UpdateRow(period, row.take(), L"Exception upgrading registry in table Periods", period.GetKey());
+    UpdateRow(period, row.values(), L"Exception upgrading registry in table Periods", period.GetKey());
 }
 
 bool CTablePeriods::FindAndFill(CStrBase& record) {

@@ -151,16 +151,16 @@ NewRowPlan PlanOf(const DatabaseInfo& info) {
 // What encoding a new row works in, kept from one row to the next.
 struct NewRowScratch {
     RowBuilder builder;
-    std::vector<const PropValue*> given; // the row's values, then in id order
-    std::vector<const PropValue*> row;   // what the row stores, in id order
-    std::vector<PropValue> numbered;     // room for the autonumbers a row may be given
+    std::vector<const RowCell*> given; // the row's values, then in id order
+    std::vector<const RowCell*> row;   // what the row stores, in id order
+    std::vector<RowCell> numbered;     // room for the autonumbers a row may be given
 };
 
 // Orders the values by id; of equal ids the last given stays, as writes of them one after another would
 // leave it. Rows are short and mostly in order already: an insertion sort, which allocates nothing.
-void SortKeepingLast(std::vector<const PropValue*>& values) {
+void SortKeepingLast(std::vector<const RowCell*>& values) {
     for (std::size_t i = 1; i < values.size(); ++i) {
-        const PropValue* value = values[i];
+        const RowCell* value = values[i];
         std::size_t j = i;
         for (; j > 0 && values[j - 1]->id > value->id; --j) {
             values[j] = values[j - 1];
@@ -241,7 +241,7 @@ struct DbVolume::Impl {
                  bool storeNext);
     int writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written);
     int storeNextAuto(std::int64_t dbId, std::int64_t nextAuto);
-    bool encodeNewRow(const NewRowPlan& plan, std::span<const PropValue> values, std::int64_t& nextAuto,
+    bool encodeNewRow(const NewRowPlan& plan, std::span<const RowCell> values, std::int64_t& nextAuto,
                       NewRowScratch& scratch, std::string& blob, std::int32_t& sortKey);
     bool insertRows(OpenDatabase& open, std::size_t count, const RowFiller& fillRow, std::vector<Oid>& oids,
                     std::vector<std::int32_t>& sortKeys);
@@ -821,13 +821,13 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
 
 // The stored form of a new row as mergeValues and EncodeRow would give it, without building the row: the
 // values in id order (the last of an id given twice), the autonumbers left out numbered on from nextAuto.
-bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const PropValue> values,
+bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const RowCell> values,
                                   std::int64_t& nextAuto, NewRowScratch& scratch, std::string& blob,
                                   std::int32_t& sortKey) {
-    std::vector<const PropValue*>& given = scratch.given;
+    std::vector<const RowCell*>& given = scratch.given;
     given.clear();
     bool inOrder = true;
-    for (const PropValue& value : values) {
+    for (const RowCell& value : values) {
         if (PropTypeOf(value.id) == PropType::AutoNumber && value.intValue >= nextAuto) {
             nextAuto = static_cast<std::int64_t>(value.intValue) + 1;
         }
@@ -840,11 +840,11 @@ bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const PropVa
     // One walk of the properties and the values, both in id order: each property takes its value, or a
     // number, or is missing. Of the faults a row may have, an unknown property is told first, then running
     // out of numbers, then a required value missing, as the writes one by one tell them.
-    std::vector<const PropValue*>& row = scratch.row;
+    std::vector<const RowCell*>& row = scratch.row;
     row.clear();
     auto next = given.begin();
     std::size_t numbered = 0;
-    const PropValue* key = nullptr;
+    const RowCell* key = nullptr;
     bool unknown = false;
     bool outOfNumbers = false;
     bool missing = false;
@@ -852,11 +852,11 @@ bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const PropVa
         for (; next != given.end() && (*next)->id < property.id; ++next) {
             unknown = true;
         }
-        const PropValue* value = nullptr;
+        const RowCell* value = nullptr;
         if (next != given.end() && (*next)->id == property.id) {
             value = *next++;
         } else if (property.autoNumber && nextAuto <= kMaxAutoNumber) {
-            PropValue& number = scratch.numbered[numbered++];
+            RowCell& number = scratch.numbered[numbered++];
             number.id = property.id;
             number.intValue = static_cast<std::int32_t>(nextAuto++);
             value = &number;
@@ -941,7 +941,7 @@ bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const Row
             for (std::size_t i = 0; i < rows && rc == SQLITE_DONE; ++i) {
                 scratch.builder.clear();
                 fillRow(first + i, scratch.builder);
-                if (!encodeNewRow(plan, scratch.builder.values(), nextAuto, scratch, chunk.blobs[i],
+                if (!encodeNewRow(plan, scratch.builder.cells(), nextAuto, scratch, chunk.blobs[i],
                                   chunk.keys[i])) {
                     refused = t_lastError;
                     rc = SQLITE_ERROR;

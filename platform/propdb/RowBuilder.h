@@ -1,5 +1,5 @@
 // RowBuilder: the values of one row, written a property at a time into memory kept from one row to the next.
-// A bulk insert fills one builder per row, so a text takes the place (and the memory) of the previous row's.
+// A bulk insert fills one builder per row; a text is viewed where its caller keeps it, not copied.
 #pragma once
 
 #include "platform/propdb/DbTypes.h"
@@ -7,62 +7,72 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace plat::db {
 
+// One value of a row being built: what a PropValue holds, with the text only viewed.
+struct RowCell {
+    PropId id = 0;
+    std::int32_t intValue = 0;
+    std::uint64_t fileTime = 0;
+    std::wstring_view text;
+};
+
 class RowBuilder {
 public:
-    // Starts a new row; the memory of the values so far stays for it.
+    // Starts a new row; the memory of the cells so far stays for it.
     void clear() { m_count = 0; }
 
-    void integer(PropId id, std::int32_t value) {
-        PropValue& slot = next(id);
-        slot.intValue = value;
+    void integer(PropId id, std::int32_t value) { next(id).intValue = value; }
+    // The text must stay as it is until the row is written, when the next row is asked for.
+    void text(PropId id, std::wstring_view value) { next(id).text = value; }
+    // A temporary text would be gone before the row is written.
+    void text(PropId id, std::wstring&& value) = delete;
+    template <std::size_t N> void text(PropId id, const wchar_t (&value)[N]) {
+        text(id, std::wstring_view(value));
     }
-    void text(PropId id, std::wstring_view value) {
-        PropValue& slot = next(id);
-        slot.text.assign(value);
-    }
-    void fileTime(PropId id, std::uint64_t value) {
-        PropValue& slot = next(id);
-        slot.fileTime = value;
-    }
-    // The row becomes these values, taken as they are.
+    void fileTime(PropId id, std::uint64_t value) { next(id).fileTime = value; }
+    // The row becomes these values, kept by the builder until the next row.
     void assign(std::vector<PropValue>&& values) {
-        m_values = std::move(values);
-        m_count = m_values.size();
+        m_owned = std::move(values);
+        m_count = 0;
+        for (const PropValue& value : m_owned) {
+            RowCell& cell = next(value.id);
+            cell.intValue = value.intValue;
+            cell.fileTime = value.fileTime;
+            cell.text = value.text;
+        }
     }
 
-    std::span<const PropValue> values() const { return {m_values.data(), m_count}; }
-    // The row's values for a single write; the builder is empty afterwards.
-    std::vector<PropValue> take() {
-        m_values.resize(m_count);
-        std::vector<PropValue> row = std::move(m_values);
-        m_values.clear();
-        m_count = 0;
-        return row;
+    std::span<const RowCell> cells() const { return {m_cells.data(), m_count}; }
+    // The row's values, texts copied, for a single write.
+    std::vector<PropValue> values() const {
+        std::vector<PropValue> values;
+        values.reserve(m_count);
+        for (const RowCell& cell : cells()) {
+            values.push_back(PropValue{cell.id, true, cell.intValue, std::wstring(cell.text), cell.fileTime});
+        }
+        return values;
     }
 
 private:
-    // The next slot, holding only its id: what an earlier row left in it is cleared, its text's memory kept.
-    PropValue& next(PropId id) {
-        if (m_count == m_values.size()) {
-            m_values.emplace_back();
+    // The next cell, holding only its id.
+    RowCell& next(PropId id) {
+        if (m_count == m_cells.size()) {
+            m_cells.emplace_back();
         }
-        PropValue& slot = m_values[m_count++];
-        slot.id = id;
-        slot.found = true;
-        slot.intValue = 0;
-        slot.text.clear();
-        slot.fileTime = 0;
-        return slot;
+        RowCell& cell = m_cells[m_count++];
+        cell = RowCell{id, 0, 0, {}};
+        return cell;
     }
 
-    std::vector<PropValue> m_values; // [0, m_count) is the row
+    std::vector<RowCell> m_cells; // [0, m_count) is the row
     std::size_t m_count = 0;
+    std::vector<PropValue> m_owned; // the values assigned, which the cells view
 };
 
 } // namespace plat::db

@@ -49,7 +49,8 @@ private:
     std::size_t m_position = 0;
 };
 
-std::size_t encodedSize(const PropValue& value) {
+// Of a PropValue or a RowCell, which hold the same.
+template <class Value> std::size_t encodedSize(const Value& value) {
     switch (PropTypeOf(value.id)) {
     case PropType::Int32:
     case PropType::AutoNumber:
@@ -62,7 +63,7 @@ std::size_t encodedSize(const PropValue& value) {
     return sizeof(value.id);
 }
 
-char* putValue(char* at, const PropValue& value) {
+template <class Value> char* putValue(char* at, const Value& value) {
     at = put(at, value.id);
     switch (PropTypeOf(value.id)) {
     case PropType::Int32:
@@ -89,16 +90,24 @@ char* putValue(char* at, const PropValue& value) {
     return at;
 }
 
+const PropValue& valueOf(const RowValues::value_type& entry) {
+    return entry.second;
+}
+
+const RowCell& valueOf(const RowCell* cell) {
+    return *cell;
+}
+
 // Encodes the values, in the order given, into `out`.
-template <class Values, class Get> void encodeTo(const Values& values, Get get, std::string& out) {
+template <class Values> void encodeTo(const Values& values, std::string& out) {
     std::size_t size = sizeof(std::uint32_t);
     for (const auto& entry : values) {
-        size += encodedSize(get(entry));
+        size += encodedSize(valueOf(entry));
     }
     out.resize(size);
     char* at = put(out.data(), static_cast<std::uint32_t>(values.size()));
     for (const auto& entry : values) {
-        at = putValue(at, get(entry));
+        at = putValue(at, valueOf(entry));
     }
 }
 
@@ -106,14 +115,12 @@ template <class Values, class Get> void encodeTo(const Values& values, Get get, 
 
 std::string EncodeRow(const RowValues& values) {
     std::string out;
-    encodeTo(
-        values, [](const auto& entry) -> const PropValue& { return entry.second; }, out);
+    encodeTo(values, out);
     return out;
 }
 
-void EncodeRowTo(const std::vector<const PropValue*>& values, std::string& out) {
-    encodeTo(
-        values, [](const PropValue* value) -> const PropValue& { return *value; }, out);
+void EncodeRowTo(const std::vector<const RowCell*>& cells, std::string& out) {
+    encodeTo(cells, out);
 }
 
 std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob) {
