@@ -73,8 +73,8 @@ public:
                    std::int32_t* sortKey = nullptr);
     bool deleteRecord(Handle handle, Oid oid);
     // Writes the values of the i-th new row of insertRows into the builder, started empty; asked for once per
-    // row, in order. It must not call the volume; when it throws, the rows before are undone and the
-    // exception goes on.
+    // row, in order. The texts it gives are read before the next row is asked for, not after. It must not
+    // call the volume; when it throws, the rows before are undone and the exception goes on.
     using RowFiller = std::function<void(std::size_t, RowBuilder&)>;
     // Writes `count` new rows as writeProps(handle, 0, ...) would one by one, but all or nothing and with
     // many rows per statement. On success `oids` and `sortKeys` hold each row's id and sort key, in order.
