@@ -180,9 +180,11 @@ void SortKeepingLast(std::vector<const RowCell*>& values) {
 constexpr int kInsertColumns = 3; // db, sort_key, data
 
 // "INSERT ... VALUES(?,?,?),(?,?,?)...": the row ids are SQLite's own next ones, which are known in advance
-// (nextOid) and, unlike ids given, cost no look-up each.
+// (nextOid) and, unlike ids given, cost no look-up each. OR FAIL: a refused row stops the statement but
+// leaves the rows before it to the write's own savepoint or transaction, which undoes them all anyway; so no
+// statement keeps a journal of the pages it changes (written to a temporary file past 64 KiB).
 std::string InsertRowsSql(std::size_t rows) {
-    std::string sql = "INSERT INTO tvx_rows(db, sort_key, data) VALUES";
+    std::string sql = "INSERT OR FAIL INTO tvx_rows(db, sort_key, data) VALUES";
     for (std::size_t i = 0; i < rows; ++i) {
         sql += i == 0 ? "(?,?,?)" : ",(?,?,?)";
     }
