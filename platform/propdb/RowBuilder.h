@@ -1,5 +1,5 @@
 // RowBuilder: the values of one row, written a property at a time into memory kept from one row to the next.
-// A bulk insert fills one builder per row; a text is viewed where its caller keeps it, not copied.
+// A bulk insert refills one builder for every row; a text is viewed where its caller keeps it, not copied.
 #pragma once
 
 #include "platform/propdb/DbTypes.h"
