@@ -115,7 +115,7 @@ constexpr std::int64_t kReadAheadRows = 256;
 // one of some hundreds next to nothing.
 constexpr std::size_t kInsertChunkRows = 256;
 // Each statement of a bulk insert holds a power of two of rows, so that a few statements, each prepared once
-// per mount, serve every count: a prepare costs about as much as writing a hundred rows.
+// per mount, serve every count: a prepare of the longest costs about as much as writing two hundred rows.
 constexpr std::size_t kInsertStatements = std::bit_width(kInsertChunkRows);
 
 // One statement's worth of new rows, encoded; the buffers are reused from one chunk to the next.
