@@ -243,6 +243,12 @@ void CTable::InvalidateCache() {
     }
 }
 
+std::vector<PropValue> CTable::NewRowColumns(CStrBase& record) {
+    RowBuilder row;
+    WriteNewRow(record, row);
+    return row.values();
+}
+
 void CTable::InsertWithGivenKey(CStrBase& record, const std::vector<PropValue>& values) {
     auto guard = Lock();
     const Oid oid = Volume().writeProps(m_handle, 0, values);
@@ -274,8 +280,8 @@ void CTable::InsertAll(const std::vector<CStrBase*>& records) {
     auto guard = Lock();
     std::vector<Oid> oids;
     std::vector<std::int32_t> keys;
-    const auto rowAt = [&](std::size_t i) { return NewRowColumns(*records[i]); };
-    if (!Volume().insertRows(m_handle, records.size(), rowAt, oids, keys)) {
+    const auto fillRow = [&](std::size_t i, RowBuilder& row) { WriteNewRow(*records[i], row); };
+    if (!Volume().insertRows(m_handle, records.size(), fillRow, oids, keys)) {
         OnWriteError();
     }
     const bool autoKey = PropTypeOf(GetKeyPropId()) == PropType::AutoNumber;

@@ -78,8 +78,10 @@ protected:
 
     // Creates this table's database; a failure goes through OnCreateError.
     void CreateDatabase(const plat::db::DatabaseSpec& spec);
-    // The columns a new row of the record is written with.
-    virtual std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) = 0;
+    // Writes the columns a new row of the record is written with.
+    virtual void WriteNewRow(CStrBase& record, plat::db::RowBuilder& row) = 0;
+    // The same columns as a list, for a single write.
+    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record);
     // Writes a new row, flushes, keeps the autonumber key it got in the record and invalidates the cache.
     void InsertWithAutoKey(CStrBase& record, const std::vector<plat::db::PropValue>& values);
     // Writes a new row whose key the caller gave; invalidates the cache.

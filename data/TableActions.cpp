@@ -53,25 +53,24 @@ void CTableActions::CreateTable() {
                                  {kPropIdAutonumeric, L"IdAutonumeric", false}}});
 }
 
-std::vector<PropValue> CTableActions::UpdatableColumns(const CStrAction& action) const {
-    return {PropValue::ofInt(kPropIdPeriod, action.GetIdPeriod()),
-            PropValue::ofInt(kPropType, action.GetType()),
-            PropValue::ofInt(kPropIntOp1, action.GetIntOp1()),
-            PropValue::ofInt(kPropIntOp2, action.GetIntOp2()),
-            PropValue::ofInt(kPropIntOp3, action.GetIntOp3()),
-            PropValue::ofText(kPropSzOp1, action.GetSzOp1()),
-            PropValue::ofText(kPropSzOp2, action.GetSzOp2()),
-            PropValue::ofText(kPropSzOp3, action.GetSzOp3()),
-            PropValue::ofFileTime(kPropStOp1, ToFileTime(action.GetStOp1())),
-            PropValue::ofFileTime(kPropStOp2, ToFileTime(action.GetStOp2())),
-            PropValue::ofFileTime(kPropStOp3, ToFileTime(action.GetStOp3()))};
+void CTableActions::WriteUpdatable(const CStrAction& action, RowBuilder& row) const {
+    row.integer(kPropIdPeriod, action.GetIdPeriod());
+    row.integer(kPropIntOp1, action.GetIntOp1());
+    row.integer(kPropIntOp2, action.GetIntOp2());
+    row.integer(kPropIntOp3, action.GetIntOp3());
+    row.text(kPropSzOp1, action.GetSzOp1());
+    row.text(kPropSzOp2, action.GetSzOp2());
+    row.text(kPropSzOp3, action.GetSzOp3());
+    row.fileTime(kPropStOp1, ToFileTime(action.GetStOp1()));
+    row.fileTime(kPropStOp2, ToFileTime(action.GetStOp2()));
+    row.fileTime(kPropStOp3, ToFileTime(action.GetStOp3()));
+    row.integer(kPropType, action.GetType());
 }
 
-std::vector<PropValue> CTableActions::NewRowColumns(CStrBase& record) {
+void CTableActions::WriteNewRow(CStrBase& record, RowBuilder& row) {
     const CStrAction& action = Cast(record);
-    std::vector<PropValue> values = UpdatableColumns(action);
-    values.push_back(PropValue::ofInt(kPropId, action.GetId()));
-    return values;
+    row.integer(kPropId, action.GetId());
+    WriteUpdatable(action, row);
 }
 
 void CTableActions::Insert(CStrBase& record) {
@@ -80,7 +79,9 @@ void CTableActions::Insert(CStrBase& record) {
 
 void CTableActions::Update(CStrBase& record) {
     CStrAction& action = Cast(record);
-    UpdateRow(action, UpdatableColumns(action), {}, action.GetId());
+    RowBuilder row;
+    WriteUpdatable(action, row);
+    UpdateRow(action, row.values(), {}, action.GetId());
 }
 
 bool CTableActions::FindAndFill(CStrBase& record) {

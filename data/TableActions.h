@@ -43,12 +43,13 @@ public:
     void DeleteAllForPeriod(const CStrPeriod& period);
 
 protected:
-    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override;
+    void WriteNewRow(CStrBase& record, plat::db::RowBuilder& row) override;
     std::vector<plat::db::PropId> ReadColumns() const override;
     void FillRecord(CStrAction& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrAction& a, const CStrAction& b) const override { return CStrAction::LessByKey(a, b); }
     plat::db::PropId OwnerPropId() const override { return kPropIdPeriod; }
 
 private:
-    std::vector<plat::db::PropValue> UpdatableColumns(const CStrAction& action) const;
+    // Every column but the kind, in id order.
+    void WriteUpdatable(const CStrAction& action, plat::db::RowBuilder& row) const;
 };

@@ -22,7 +22,7 @@ public:
                                                      {CTableLocation::kPropPlace, L"ID_PLACE", true}}});
     }
 
-    void Insert(CStrBase& record) override { this->InsertWithGivenKey(record, NewRowColumns(record)); }
+    void Insert(CStrBase& record) override { this->InsertWithGivenKey(record, this->NewRowColumns(record)); }
 
     void Update(CStrBase& record) override {
         Record& location = this->Cast(record);
@@ -68,10 +68,10 @@ protected:
     // The first error shown when an update's write fails; empty shows the store's error name.
     virtual std::wstring UpdateErrorText() const = 0;
 
-    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override {
+    void WriteNewRow(CStrBase& record, plat::db::RowBuilder& row) override {
         const Record& location = this->Cast(record);
-        return {plat::db::PropValue::ofInt(CTableLocation::kPropValue, location.GetValue()),
-                plat::db::PropValue::ofInt(CTableLocation::kPropPlace, location.GetPlace())};
+        row.integer(CTableLocation::kPropValue, location.GetValue());
+        row.integer(CTableLocation::kPropPlace, location.GetPlace());
     }
 
     std::vector<plat::db::PropId> ReadColumns() const override {

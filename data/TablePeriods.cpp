@@ -30,17 +30,17 @@ void CTablePeriods::CreateTable() {
                                  {kPropEndMinute, L"EndMinute", true}}});
 }
 
-std::vector<PropValue> CTablePeriods::WrittenColumns(const CStrPeriod& period) const {
-    return {PropValue::ofText(kPropName, period.GetName()),
-            PropValue::ofInt(kPropIdPlace, period.GetIdPlace()),
-            PropValue::ofInt(kPropInitHour, period.GetBegin().hour),
-            PropValue::ofInt(kPropInitMinute, period.GetBegin().minute),
-            PropValue::ofInt(kPropEndHour, period.GetEnd().hour),
-            PropValue::ofInt(kPropEndMinute, period.GetEnd().minute)};
+void CTablePeriods::WriteColumns(const CStrPeriod& period, RowBuilder& row) const {
+    row.text(kPropName, period.GetName());
+    row.integer(kPropIdPlace, period.GetIdPlace());
+    row.integer(kPropInitHour, period.GetBegin().hour);
+    row.integer(kPropInitMinute, period.GetBegin().minute);
+    row.integer(kPropEndHour, period.GetEnd().hour);
+    row.integer(kPropEndMinute, period.GetEnd().minute);
 }
 
-std::vector<PropValue> CTablePeriods::NewRowColumns(CStrBase& record) {
-    return WrittenColumns(Cast(record));
+void CTablePeriods::WriteNewRow(CStrBase& record, RowBuilder& row) {
+    WriteColumns(Cast(record), row);
 }
 
 void CTablePeriods::Insert(CStrBase& record) {
@@ -49,8 +49,9 @@ void CTablePeriods::Insert(CStrBase& record) {
 
 void CTablePeriods::Update(CStrBase& record) {
     CStrPeriod& period = Cast(record);
-    UpdateRow(period, WrittenColumns(period), L"Exception upgrading registry in table Periods",
-              period.GetKey());
+    RowBuilder row;
+    WriteColumns(period, row);
+    UpdateRow(period, row.values(), L"Exception upgrading registry in table Periods", period.GetKey());
 }
 
 bool CTablePeriods::FindAndFill(CStrBase& record) {

@@ -43,7 +43,7 @@ public:
     static inline std::atomic<int> _iInvokeCounterFindAndFill{0};
 
 protected:
-    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override;
+    void WriteNewRow(CStrBase& record, plat::db::RowBuilder& row) override;
     std::vector<plat::db::PropId> ReadColumns() const override;
     void FillRecord(CStrPeriod& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrPeriod& a, const CStrPeriod& b) const override {
@@ -52,5 +52,5 @@ protected:
     plat::db::PropId OwnerPropId() const override { return kPropIdPlace; }
 
 private:
-    std::vector<plat::db::PropValue> WrittenColumns(const CStrPeriod& period) const;
+    void WriteColumns(const CStrPeriod& period, plat::db::RowBuilder& row) const;
 };

@@ -32,15 +32,14 @@ void CTablePlaces::CreateTable() {
                                  {kPropId, L"ID", true}}});
 }
 
-std::vector<PropValue> CTablePlaces::NewRowColumns(CStrBase& record) {
+void CTablePlaces::WriteNewRow(CStrBase& record, RowBuilder& row) {
     const CStrPlace& place = Cast(record);
-    std::vector<PropValue> values{PropValue::ofText(kPropName, Cut(place.GetName())),
-                                  PropValue::ofText(kPropDescription, Cut(place.GetDescription())),
-                                  PropValue::ofText(kPropImage, Cut(place.GetImage()))};
     if (place.GetKey() != CStrPlace::kNoId) {
-        values.push_back(PropValue::ofInt(kPropId, place.GetKey()));
+        row.integer(kPropId, place.GetKey());
     }
-    return values;
+    row.text(kPropName, std::wstring_view(place.GetName()).substr(0, kMaxText));
+    row.text(kPropDescription, std::wstring_view(place.GetDescription()).substr(0, kMaxText));
+    row.text(kPropImage, std::wstring_view(place.GetImage()).substr(0, kMaxText));
 }
 
 void CTablePlaces::Insert(CStrBase& record) {

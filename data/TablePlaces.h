@@ -34,7 +34,7 @@ public:
     static std::atomic<int> CounterGetAllRecords;
 
 protected:
-    std::vector<plat::db::PropValue> NewRowColumns(CStrBase& record) override;
+    void WriteNewRow(CStrBase& record, plat::db::RowBuilder& row) override;
     std::vector<plat::db::PropId> ReadColumns() const override;
     void FillRecord(CStrPlace& record, const std::vector<plat::db::PropValue>& values) const override;
     bool Less(const CStrPlace& a, const CStrPlace& b) const override { return CStrPlace::LessByName(a, b); }

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 
 namespace plat::db {
@@ -112,25 +114,79 @@ constexpr std::int64_t kReadAheadRows = 256;
 // Rows per statement of a bulk insert: a statement of a few rows costs about as much again as their writing,
 // one of some hundreds next to nothing.
 constexpr std::size_t kInsertChunkRows = 256;
-constexpr int kInsertColumns = 4; // oid, db, sort_key, data
+// Each statement of a bulk insert holds a power of two of rows, so that a few statements, each prepared once
+// per mount, serve every count: a prepare of the longest costs about as much as writing two hundred rows.
+constexpr std::size_t kInsertStatements = std::bit_width(kInsertChunkRows);
 
-// "INSERT ... VALUES(?,?,?,?),(?,?,?,?)...": the new rows' ids given, so that they are known in advance.
 // One statement's worth of new rows, encoded; the buffers are reused from one chunk to the next.
 struct NewRowChunk {
     std::array<std::string, kInsertChunkRows> blobs;
     std::array<std::int32_t, kInsertChunkRows> keys{};
 };
 
-// What encoding a new row works in, kept from one row to the next.
-struct NewRowScratch {
-    std::vector<const PropValue*> row;
-    std::vector<PropValue> numbered; // the autonumbers the row was given
+// What a new row of a database must get, worked out once for all the rows of a bulk insert.
+struct NewRowPlan {
+    struct Property {
+        PropId id = 0;
+        bool autoNumber = false; // numbered when the row leaves it out
+        bool required = false;   // not null, or the sort key
+    };
+    std::vector<Property> properties; // in id order
+    PropId sortKey = 0;
+    std::size_t autoNumbers = 0;
 };
 
+NewRowPlan PlanOf(const DatabaseInfo& info) {
+    NewRowPlan plan;
+    plan.sortKey = info.sortKey;
+    plan.properties.reserve(info.properties.size());
+    for (const auto& [id, spec] : info.properties) {
+        const bool autoNumber = PropTypeOf(id) == PropType::AutoNumber;
+        plan.properties.push_back({id, autoNumber, spec.notNull || id == info.sortKey});
+        plan.autoNumbers += autoNumber ? 1 : 0;
+    }
+    return plan;
+}
+
+// What encoding a new row works in, kept from one row to the next.
+struct NewRowScratch {
+    RowBuilder builder;
+    std::vector<const RowCell*> given; // the row's values, then in id order
+    std::vector<const RowCell*> row;   // what the row stores, in id order
+    std::vector<RowCell> numbered;     // room for the autonumbers a row may be given
+};
+
+// Orders the values by id; of equal ids the last given stays, as writes of them one after another would
+// leave it. Rows are short and mostly in order already: an insertion sort, which allocates nothing.
+void SortKeepingLast(std::vector<const RowCell*>& values) {
+    for (std::size_t i = 1; i < values.size(); ++i) {
+        const RowCell* value = values[i];
+        std::size_t j = i;
+        for (; j > 0 && values[j - 1]->id > value->id; --j) {
+            values[j] = values[j - 1];
+        }
+        values[j] = value;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i + 1 < values.size() && values[i + 1]->id == values[i]->id) {
+            continue;
+        }
+        values[kept++] = values[i];
+    }
+    values.resize(kept);
+}
+
+constexpr int kInsertColumns = 3; // db, sort_key, data
+
+// "INSERT ... VALUES(?,?,?),(?,?,?)...": the row ids are SQLite's own next ones, which are known in advance
+// (nextOid) and, unlike ids given, cost no look-up each. OR FAIL: a refused row stops the statement but
+// leaves the rows before it to the write's own savepoint or transaction, which undoes them all anyway; so no
+// statement keeps a journal of the pages it changes (written to a temporary file past 64 KiB).
 std::string InsertRowsSql(std::size_t rows) {
-    std::string sql = "INSERT INTO tvx_rows(oid, db, sort_key, data) VALUES";
+    std::string sql = "INSERT OR FAIL INTO tvx_rows(db, sort_key, data) VALUES";
     for (std::size_t i = 0; i < rows; ++i) {
-        sql += i == 0 ? "(?,?,?,?)" : ",(?,?,?,?)";
+        sql += i == 0 ? "(?,?,?)" : ",(?,?,?)";
     }
     return sql;
 }
@@ -152,7 +208,9 @@ struct DbVolume::Impl {
     SqliteStatement insertDatabase, insertProperty, updateNextAuto;
     SqliteStatement seekIndex, seekAfter, seekOid, seekKey;
     SqliteStatement readRow, insertRow, updateRow, deleteRow, walkRows;
-    SqliteStatement nextOid, insertChunk; // insertChunk: kInsertChunkRows rows
+    SqliteStatement nextOid;
+    // insertChunks[n]: an insert of 2^n rows, prepared when first needed.
+    std::array<SqliteStatement, kInsertStatements> insertChunks;
 
     // Read-only: the file must be a volume already, and nothing is ever written to it.
     // keepMaking: a volume this open makes is left inside its first transaction (transactionOpen).
@@ -185,9 +243,9 @@ struct DbVolume::Impl {
                  bool storeNext);
     int writeRow(const DatabaseInfo& info, Oid oid, const RowValues& row, Oid& written);
     int storeNextAuto(std::int64_t dbId, std::int64_t nextAuto);
-    bool encodeNewRow(const DatabaseInfo& info, const std::vector<PropValue>& values, std::int64_t& nextAuto,
+    bool encodeNewRow(const NewRowPlan& plan, std::span<const RowCell> values, std::int64_t& nextAuto,
                       NewRowScratch& scratch, std::string& blob, std::int32_t& sortKey);
-    bool insertRows(OpenDatabase& open, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
+    bool insertRows(OpenDatabase& open, std::size_t count, const RowFiller& fillRow, std::vector<Oid>& oids,
                     std::vector<std::int32_t>& sortKeys);
     int insertChunkRows(std::int64_t dbId, std::int64_t firstOid, const NewRowChunk& chunk,
                         std::size_t count);
@@ -343,8 +401,11 @@ void DbVolume::Impl::close() {
     for (SqliteStatement* statement :
          {&begin, &commit, &rollback, &savepoint, &release, &rollbackTo, &insertDatabase, &insertProperty,
           &updateNextAuto, &seekIndex, &seekAfter, &seekOid, &seekKey, &readRow, &insertRow, &updateRow,
-          &deleteRow, &walkRows, &nextOid, &insertChunk}) {
+          &deleteRow, &walkRows, &nextOid}) {
         statement->finalize();
+    }
+    for (SqliteStatement& statement : insertChunks) {
+        statement.finalize();
     }
     sqlite3_close(connection); // nothing is left prepared, so the close cannot be refused
     connection = nullptr;
@@ -762,87 +823,94 @@ Oid DbVolume::Impl::writeProps(OpenDatabase& open, Oid oid, const std::vector<Pr
 
 // The stored form of a new row as mergeValues and EncodeRow would give it, without building the row: the
 // values in id order (the last of an id given twice), the autonumbers left out numbered on from nextAuto.
-bool DbVolume::Impl::encodeNewRow(const DatabaseInfo& info, const std::vector<PropValue>& values,
+bool DbVolume::Impl::encodeNewRow(const NewRowPlan& plan, std::span<const RowCell> values,
                                   std::int64_t& nextAuto, NewRowScratch& scratch, std::string& blob,
                                   std::int32_t& sortKey) {
-    std::vector<const PropValue*>& row = scratch.row;
-    row.clear();
-    for (const PropValue& value : values) {
-        if (info.properties.count(value.id) == 0) {
-            return fail(kErrorInvalidParameter);
-        }
+    std::vector<const RowCell*>& given = scratch.given;
+    given.clear();
+    bool inOrder = true;
+    for (const RowCell& value : values) {
         if (PropTypeOf(value.id) == PropType::AutoNumber && value.intValue >= nextAuto) {
             nextAuto = static_cast<std::int64_t>(value.intValue) + 1;
         }
-        row.push_back(&value);
+        inOrder = inOrder && (given.empty() || given.back()->id < value.id);
+        given.push_back(&value);
     }
-    std::stable_sort(row.begin(), row.end(),
-                     [](const PropValue* a, const PropValue* b) { return a->id < b->id; });
-    // Of equal ids the last given stays, as a write of them one after the other would leave it.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-        if (i + 1 < row.size() && row[i + 1]->id == row[i]->id) {
+    if (!inOrder) {
+        SortKeepingLast(given);
+    }
+    // One walk of the properties and the values, both in id order: each property takes its value, or a
+    // number, or is missing. Of the faults a row may have, an unknown property is told first, then running
+    // out of numbers, then a required value missing, as the writes one by one tell them.
+    std::vector<const RowCell*>& row = scratch.row;
+    row.clear();
+    auto next = given.begin();
+    std::size_t numbered = 0;
+    const RowCell* key = nullptr;
+    bool unknown = false;
+    bool outOfNumbers = false;
+    bool missing = false;
+    for (const NewRowPlan::Property& property : plan.properties) {
+        for (; next != given.end() && (*next)->id < property.id; ++next) {
+            unknown = true;
+        }
+        const RowCell* value = nullptr;
+        if (next != given.end() && (*next)->id == property.id) {
+            value = *next++;
+        } else if (property.autoNumber && nextAuto <= kMaxAutoNumber) {
+            RowCell& number = scratch.numbered[numbered++];
+            number.id = property.id;
+            number.intValue = static_cast<std::int32_t>(nextAuto++);
+            value = &number;
+        } else {
+            outOfNumbers = outOfNumbers || property.autoNumber;
+            missing = missing || property.required;
             continue;
         }
-        row[kept++] = row[i];
-    }
-    row.resize(kept);
-    const auto given = [&row](PropId id) {
-        const auto found =
-            std::lower_bound(row.begin(), row.end(), id,
-                             [](const PropValue* value, PropId wanted) { return value->id < wanted; });
-        return found != row.end() && (*found)->id == id ? *found : nullptr;
-    };
-    scratch.numbered.clear();
-    scratch.numbered.reserve(info.properties.size());
-    for (const auto& [id, spec] : info.properties) {
-        if (PropTypeOf(id) != PropType::AutoNumber || given(id) != nullptr) {
-            continue;
+        if (property.id == plan.sortKey) {
+            key = value;
         }
-        if (nextAuto > kMaxAutoNumber) {
-            return fail(kErrorDiskFull);
-        }
-        scratch.numbered.push_back(PropValue::ofInt(id, static_cast<std::int32_t>(nextAuto++)));
+        row.push_back(value);
     }
-    for (const PropValue& numbered : scratch.numbered) {
-        row.insert(std::lower_bound(row.begin(), row.end(), numbered.id,
-                                    [](const PropValue* value, PropId wanted) { return value->id < wanted; }),
-                   &numbered);
+    if (unknown || next != given.end()) {
+        return fail(kErrorInvalidParameter);
     }
-    for (const auto& [id, spec] : info.properties) {
-        if ((spec.notNull || id == info.sortKey) && given(id) == nullptr) {
-            return fail(kErrorInvalidParameter);
-        }
+    if (outOfNumbers) {
+        return fail(kErrorDiskFull);
     }
-    sortKey = given(info.sortKey)->intValue;
+    if (missing || key == nullptr) {
+        return fail(kErrorInvalidParameter);
+    }
+    sortKey = key->intValue;
     EncodeRowTo(row, blob);
     return true;
 }
 
 // Writes rows [0, count) of the chunk as rows numbered on from firstOid, in one statement.
+// `count` is a power of two, at most kInsertChunkRows.
 int DbVolume::Impl::insertChunkRows(std::int64_t dbId, std::int64_t firstOid, const NewRowChunk& chunk,
                                     std::size_t count) {
-    SqliteStatement shorter;
-    SqliteStatement* statement = &insertChunk;
-    if (count != kInsertChunkRows || !insertChunk.isPrepared()) {
-        statement = count == kInsertChunkRows ? &insertChunk : &shorter;
-        const int rc = statement->prepare(connection, InsertRowsSql(count).c_str());
+    SqliteStatement& statement = insertChunks[static_cast<std::size_t>(std::bit_width(count)) - 1];
+    if (!statement.isPrepared()) {
+        const int rc = statement.prepare(connection, InsertRowsSql(count).c_str());
         if (rc != SQLITE_OK) {
             return rc;
         }
     }
-    SqliteStatement::Scope scope(*statement);
+    SqliteStatement::Scope scope(statement);
     for (std::size_t i = 0; i < count; ++i) {
         const int column = static_cast<int>(i) * kInsertColumns;
-        statement->bind(column + 1, firstOid + static_cast<std::int64_t>(i));
-        statement->bind(column + 2, dbId);
-        statement->bind(column + 3, static_cast<std::int64_t>(chunk.keys[i]));
-        statement->bindUntilReset(column + 4, chunk.blobs[i]);
+        statement.bind(column + 1, dbId);
+        statement.bind(column + 2, static_cast<std::int64_t>(chunk.keys[i]));
+        statement.bindUntilReset(column + 3, chunk.blobs[i]);
     }
-    return statement->step();
+    const int rc = statement.step();
+    // The ids handed back are the ones foreseen: a row that got another one fails the whole insert.
+    const std::int64_t lastOid = firstOid + static_cast<std::int64_t>(count) - 1;
+    return rc == SQLITE_DONE && sqlite3_last_insert_rowid(connection) != lastOid ? SQLITE_INTERNAL : rc;
 }
 
-bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const RowSource& rowAt,
+bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const RowFiller& fillRow,
                                 std::vector<Oid>& oids, std::vector<std::int32_t>& sortKeys) {
     DatabaseInfo* info = infoOf(open.dbId);
     if (info == nullptr) {
@@ -865,13 +933,17 @@ bool DbVolume::Impl::insertRows(OpenDatabase& open, std::size_t count, const Row
     std::uint32_t refused = kErrorSuccess;
     std::int64_t nextAuto = info->nextAuto;
     sortKeys.resize(count);
+    const NewRowPlan plan = PlanOf(*info);
     NewRowChunk chunk;
     NewRowScratch scratch;
+    scratch.numbered.resize(plan.autoNumbers);
     try {
-        for (std::size_t first = 0; rc == SQLITE_DONE && first < count; first += kInsertChunkRows) {
-            const std::size_t rows = std::min(kInsertChunkRows, count - first);
+        for (std::size_t first = 0, rows = 0; rc == SQLITE_DONE && first < count; first += rows) {
+            rows = std::bit_floor(std::min(kInsertChunkRows, count - first));
             for (std::size_t i = 0; i < rows && rc == SQLITE_DONE; ++i) {
-                if (!encodeNewRow(*info, rowAt(first + i), nextAuto, scratch, chunk.blobs[i],
+                scratch.builder.clear();
+                fillRow(first + i, scratch.builder);
+                if (!encodeNewRow(plan, scratch.builder.cells(), nextAuto, scratch, chunk.blobs[i],
                                   chunk.keys[i])) {
                     refused = t_lastError;
                     rc = SQLITE_ERROR;
@@ -1210,7 +1282,7 @@ bool DbVolume::deleteRecord(Handle handle, Oid oid) {
     return succeed();
 }
 
-bool DbVolume::insertRows(Handle handle, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
+bool DbVolume::insertRows(Handle handle, std::size_t count, const RowFiller& fillRow, std::vector<Oid>& oids,
                           std::vector<std::int32_t>& sortKeys) {
     std::lock_guard guard(m_impl->lock);
     oids.clear();
@@ -1219,7 +1291,13 @@ bool DbVolume::insertRows(Handle handle, std::size_t count, const RowSource& row
     if (open == nullptr) {
         return false;
     }
-    return count == 0 ? succeed() : m_impl->insertRows(*open, count, rowAt, oids, sortKeys);
+    return count == 0 ? succeed() : m_impl->insertRows(*open, count, fillRow, oids, sortKeys);
+}
+
+bool DbVolume::insertRows(Handle handle, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
+                          std::vector<std::int32_t>& sortKeys) {
+    const RowFiller fillRow = [&rowAt](std::size_t i, RowBuilder& row) { row.assign(rowAt(i)); };
+    return insertRows(handle, count, fillRow, oids, sortKeys);
 }
 
 std::uint32_t DbVolume::lastError() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/propdb/DbTypes.h"
+#include "platform/propdb/RowBuilder.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -71,11 +72,16 @@ public:
     Oid writeProps(Handle handle, Oid oid, const std::vector<PropValue>& values,
                    std::int32_t* sortKey = nullptr);
     bool deleteRecord(Handle handle, Oid oid);
-    // Gives the values of the i-th new row of insertRows, asked for once per row, in order. It must not call
-    // the volume; when it throws, the rows before are undone and the exception goes on.
-    using RowSource = std::function<std::vector<PropValue>(std::size_t)>;
+    // Writes the values of the i-th new row of insertRows into the builder, started empty; asked for once per
+    // row, in order. The texts it gives are read before the next row is asked for, not after. It must not
+    // call the volume; when it throws, the rows before are undone and the exception goes on.
+    using RowFiller = std::function<void(std::size_t, RowBuilder&)>;
     // Writes `count` new rows as writeProps(handle, 0, ...) would one by one, but all or nothing and with
     // many rows per statement. On success `oids` and `sortKeys` hold each row's id and sort key, in order.
+    bool insertRows(Handle handle, std::size_t count, const RowFiller& fillRow, std::vector<Oid>& oids,
+                    std::vector<std::int32_t>& sortKeys);
+    // The same with each row's values given whole, as the rules above say.
+    using RowSource = std::function<std::vector<PropValue>(std::size_t)>;
     bool insertRows(Handle handle, std::size_t count, const RowSource& rowAt, std::vector<Oid>& oids,
                     std::vector<std::int32_t>& sortKeys);
 

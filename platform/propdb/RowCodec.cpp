@@ -8,10 +8,11 @@ namespace plat::db {
 
 namespace {
 
-template <typename T> void put(std::string& out, T value) {
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
+// Writes at `at`, which has room: the size of a row is known before it is written, so a row takes one
+// allocation at most (none when the blob's memory is reused).
+template <typename T> char* put(char* at, T value) {
+    std::memcpy(at, &value, sizeof(T));
+    return at + sizeof(T);
 }
 
 class Reader {
@@ -48,22 +49,65 @@ private:
     std::size_t m_position = 0;
 };
 
-void putValue(std::string& out, const PropValue& value) {
-    put(out, value.id);
+// Of a PropValue or a RowCell, which hold the same.
+template <class Value> std::size_t encodedSize(const Value& value) {
     switch (PropTypeOf(value.id)) {
     case PropType::Int32:
     case PropType::AutoNumber:
-        put(out, value.intValue);
-        break;
+        return sizeof(value.id) + sizeof(value.intValue);
     case PropType::FileTime:
-        put(out, value.fileTime);
-        break;
+        return sizeof(value.id) + sizeof(value.fileTime);
     case PropType::Text:
-        put(out, static_cast<std::uint32_t>(value.text.size()));
-        for (wchar_t unit : value.text) {
-            put(out, static_cast<std::uint32_t>(unit));
+        return sizeof(value.id) + sizeof(std::uint32_t) + value.text.size() * sizeof(std::uint32_t);
+    }
+    return sizeof(value.id);
+}
+
+template <class Value> char* putValue(char* at, const Value& value) {
+    at = put(at, value.id);
+    switch (PropTypeOf(value.id)) {
+    case PropType::Int32:
+    case PropType::AutoNumber:
+        return put(at, value.intValue);
+    case PropType::FileTime:
+        return put(at, value.fileTime);
+    case PropType::Text:
+        at = put(at, static_cast<std::uint32_t>(value.text.size()));
+        if constexpr (sizeof(wchar_t) == sizeof(std::uint32_t)) {
+            // A code unit is stored as its 32-bit value: the text's own bytes already are that.
+            const std::size_t bytes = value.text.size() * sizeof(wchar_t);
+            if (bytes != 0) {
+                std::memcpy(at, value.text.data(), bytes);
+            }
+            return at + bytes;
+        } else {
+            for (wchar_t unit : value.text) {
+                at = put(at, static_cast<std::uint32_t>(unit));
+            }
+            return at;
         }
-        break;
+    }
+    return at;
+}
+
+const PropValue& valueOf(const RowValues::value_type& entry) {
+    return entry.second;
+}
+
+const RowCell& valueOf(const RowCell* cell) {
+    return *cell;
+}
+
+// Encodes the values, in the order given, into `out`.
+template <class Values> void encodeTo(const Values& values, std::string& out) {
+    std::size_t size = sizeof(std::uint32_t);
+    for (const auto& entry : values) {
+        size += encodedSize(valueOf(entry));
+    }
+    out.resize(size);
+    char* at = put(out.data(), static_cast<std::uint32_t>(values.size()));
+    for (const auto& entry : values) {
+        at = putValue(at, valueOf(entry));
     }
 }
 
@@ -71,19 +115,12 @@ void putValue(std::string& out, const PropValue& value) {
 
 std::string EncodeRow(const RowValues& values) {
     std::string out;
-    put(out, static_cast<std::uint32_t>(values.size()));
-    for (const auto& [id, value] : values) {
-        putValue(out, value);
-    }
+    encodeTo(values, out);
     return out;
 }
 
-void EncodeRowTo(const std::vector<const PropValue*>& values, std::string& out) {
-    out.clear();
-    put(out, static_cast<std::uint32_t>(values.size()));
-    for (const PropValue* value : values) {
-        putValue(out, *value);
-    }
+void EncodeRowTo(const std::vector<const RowCell*>& cells, std::string& out) {
+    encodeTo(cells, out);
 }
 
 std::optional<std::vector<PropValue>> DecodeRowList(const std::string& blob) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/propdb/DbTypes.h"
+#include "platform/propdb/RowBuilder.h"
 
 #include <map>
 #include <optional>
@@ -15,8 +16,8 @@ namespace plat::db {
 using RowValues = std::map<PropId, PropValue>;
 
 std::string EncodeRow(const RowValues& values);
-// The same from the values in id order, into `out` (whose memory is reused).
-void EncodeRowTo(const std::vector<const PropValue*>& values, std::string& out);
+// The same from the cells in id order, into `out` (whose memory is reused).
+void EncodeRowTo(const std::vector<const RowCell*>& cells, std::string& out);
 // nullopt for a blob that is not a row (a damaged file).
 std::optional<RowValues> DecodeRow(const std::string& blob);
 // The same as a list in property id order, for reads, which need no lookup structure.

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -293,6 +294,137 @@ TEST_F(DbVolumeTest, RowSourceThatThrowsLeavesTheVolumeUsable) {
         }
         EXPECT_EQ(keysInOrder(handle, kKind), std::vector<std::int32_t>{500});
         ASSERT_TRUE(m_volume.deleteRecord(handle, m_volume.seekToKey(handle, 500)));
+    }
+}
+
+// Bulk inserts of many lengths, one after another and after a remount, each through the statements kept for
+// their chunks: every row lands with the id and number foreseen and reads back as it was given. Ids go on
+// past a deleted last row, and a row source that throws in a late short chunk leaves the next insert whole.
+TEST_F(DbVolumeTest, BulkInsertsOfEveryLengthGetTheIdsAndNumbersForeseen) {
+    Handle handle = create(autoSpec());
+    std::int32_t given = 0; // kKind of the next row, over all the inserts
+    Oid lastOid = 0;
+    std::int32_t lastKey = -1;
+    const auto insert = [&](std::size_t count) {
+        SCOPED_TRACE(testing::Message() << "count " << count);
+        const std::int32_t start = given;
+        const DbVolume::RowFiller fill = [start](std::size_t i, RowBuilder& row) {
+            row.integer(kKind, start + static_cast<std::int32_t>(i));
+        };
+        std::vector<Oid> oids;
+        std::vector<std::int32_t> keys;
+        ASSERT_TRUE(m_volume.insertRows(handle, count, fill, oids, keys)) << DbVolume::lastError();
+        ASSERT_EQ(oids.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(oids[i], lastOid + 1 + i);
+            EXPECT_EQ(keys[i], lastKey + 1 + static_cast<std::int32_t>(i));
+            ASSERT_EQ(m_volume.seekToOid(handle, oids[i]), oids[i]);
+            EXPECT_EQ(readInt(handle, kKind), start + static_cast<std::int32_t>(i));
+            EXPECT_EQ(readInt(handle, kAuto), keys[i]);
+        }
+        given += static_cast<std::int32_t>(count);
+        lastOid = oids.back();
+        lastKey = keys.back();
+    };
+    for (const std::size_t count : {1, 3, 256, 7, 300, 2, 1, 255}) {
+        insert(count);
+    }
+    // The last row's id and number are never handed out again.
+    ASSERT_TRUE(m_volume.deleteRecord(handle, lastOid));
+    insert(5);
+    const auto throwsLate = [](std::size_t i, RowBuilder& row) {
+        if (i == 261) {
+            throw std::runtime_error("no row");
+        }
+        row.integer(kKind, -1);
+    };
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    EXPECT_THROW(m_volume.insertRows(handle, 263, throwsLate, oids, keys), std::runtime_error);
+    insert(263);
+    ASSERT_TRUE(m_volume.unmount());
+    ASSERT_TRUE(m_volume.mount(file()));
+    handle = m_volume.openDatabase(L"actions", kAuto);
+    ASSERT_NE(handle, 0u);
+    insert(6);
+    insert(256);
+    EXPECT_EQ(m_volume.countRows()->front().second, static_cast<std::uint32_t>(given - 1));
+}
+
+// A refused row of a bulk insert fails it with the error its write alone would get, the first fault told
+// first: an unknown property, then running out of numbers, then a required value missing.
+TEST_F(DbVolumeTest, BulkInsertRefusesARowWithTheErrorOfItsSingleWrite) {
+    constexpr PropId kUnknown = MakePropId(9, PropType::Int32);
+    constexpr std::int32_t kLastNumber = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        const char* name;
+        std::vector<std::vector<PropValue>> rows;
+        std::uint32_t error;
+    };
+    const PropValue place = PropValue::ofInt(kPlace, 1); // required below
+    const PropValue lastNumber = PropValue::ofInt(kAuto, kLastNumber);
+    const std::vector<Case> cases = {
+        {"unknown", {{place}, {place, PropValue::ofInt(kUnknown, 1)}}, kErrorInvalidParameter},
+        {"unknown and out of numbers",
+         {{place, lastNumber}, {place, PropValue::ofInt(kUnknown, 1)}},
+         kErrorInvalidParameter},
+        {"out of numbers", {{place, lastNumber}, {place}}, kErrorDiskFull},
+        {"out of numbers and missing", {{place, lastNumber}, {}}, kErrorDiskFull},
+        {"missing", {{place}, {PropValue::ofInt(kKind, 2)}}, kErrorInvalidParameter},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        DatabaseSpec spec = autoSpec(L"bulk" + std::to_wstring(n));
+        spec.properties.push_back({kPlace, L"ID_PLACE", true});
+        const Handle bulk = create(spec);
+        spec.name = L"single" + std::to_wstring(n);
+        const Handle single = create(spec);
+        std::vector<Oid> oids;
+        std::vector<std::int32_t> keys;
+        EXPECT_FALSE(m_volume.insertRows(
+            bulk, c.rows.size(), [&c](std::size_t i) { return c.rows[i]; }, oids, keys));
+        EXPECT_EQ(DbVolume::lastError(), c.error);
+        EXPECT_EQ(m_volume.seekToIndex(bulk, 0), 0u);
+        ASSERT_NE(m_volume.writeProps(single, 0, c.rows[0]), 0u);
+        EXPECT_EQ(m_volume.writeProps(single, 0, c.rows[1]), 0u);
+        EXPECT_EQ(DbVolume::lastError(), c.error);
+    }
+}
+
+// Each row filled into the builder is that row alone: nothing of a longer row before it stays in it.
+TEST_F(DbVolumeTest, FilledRowsKeepNothingOfTheRowBefore) {
+    const Handle handle = create(autoSpec());
+    const auto fill = [](std::size_t i, RowBuilder& row) {
+        if (i % 2 == 0) {
+            row.text(kName, L"a long name for an even row, longer than any small-string buffer");
+            row.fileTime(kWhen, 1000u + i);
+        }
+        row.integer(kKind, static_cast<std::int32_t>(i));
+        if (i % 2 == 1) {
+            row.text(kName, L"odd");
+        }
+    };
+    std::vector<Oid> oids;
+    std::vector<std::int32_t> keys;
+    ASSERT_TRUE(m_volume.insertRows(handle, 6, fill, oids, keys)) << DbVolume::lastError();
+    for (std::size_t i = 0; i < oids.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(m_volume.seekToOid(handle, oids[i]), oids[i]);
+        const auto row = m_volume.readProps(handle, {});
+        ASSERT_TRUE(row);
+        const bool even = i % 2 == 0;
+        ASSERT_EQ(row->size(), even ? 4u : 3u);
+        EXPECT_EQ((*row)[0].id, kKind);
+        EXPECT_EQ((*row)[0].intValue, static_cast<std::int32_t>(i));
+        EXPECT_EQ((*row)[2].id, kName);
+        EXPECT_EQ((*row)[2].text,
+                  even ? L"a long name for an even row, longer than any small-string buffer" : L"odd");
+        if (even) {
+            EXPECT_EQ((*row)[3].id, kWhen);
+            EXPECT_EQ((*row)[3].fileTime, 1000u + i);
+        }
     }
 }
 
