@@ -85,8 +85,10 @@ void CStateBroker::ReaderLoop(Shared& shared) {
     std::vector<uint8_t> buffer(kLargestMessage);
     while (shared.run) {
         uint32_t bytesRead = 0;
+        // No time-out: the destructor's close wakes the read, and a reader that woke every few seconds to
+        // find nothing would keep an idle phone from sleeping.
         uint32_t result =
-            plat::ReadMsgQueue(shared.queue, std::span(buffer.data(), kReadSize), bytesRead, kReadTimeoutMs);
+            plat::ReadMsgQueue(shared.queue, std::span(buffer.data(), kReadSize), bytesRead, plat::kInfinite);
         if (!shared.run)
             break;
         if (result == 0 && bytesRead >= sizeof(uint32_t)) {

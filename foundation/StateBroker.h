@@ -18,7 +18,6 @@ public:
     static constexpr uint32_t kLargestMessage = 4112;
     static constexpr uint32_t kReadSize = 1000;
     static constexpr uint32_t kStartDelayMs = 2000;
-    static constexpr uint32_t kReadTimeoutMs = 5000;
     static constexpr uint32_t kRetryDelayMs = 1000;
     static constexpr uint32_t kPhoneStatusMask = 16;
     // How long the destructor waits for the reader before it abandons it (a listener's call that does not

@@ -105,6 +105,18 @@ TEST_F(StateBrokerTest, EachMessageCarriesTheHandleOfItsRegistration) {
     EXPECT_EQ(std::vector<uint32_t>{battery}, listener.Handles());
 }
 
+// An idle reader waits for the next message without a time-out, so it never wakes an idle phone.
+TEST_F(StateBrokerTest, AnIdleReaderSetsNoTimer) {
+    CStateBroker broker;
+    RecordingListener listener;
+    broker.AddListener(&listener);
+    SetNumber(kPhoneKey, L"Status", 0x10);
+    PassStartDelay();
+    ASSERT_TRUE(listener.WaitForOne());
+    constexpr uint32_t kLongEnoughToEnterARead = 200; // real ms: the reader is back in its read well before
+    EXPECT_FALSE(m_clock->WaitForTimedWaiters(1, kLongEnoughToEnterARead));
+}
+
 TEST_F(StateBrokerTest, TheReaderGoesOnAfterAnOversizedMessage) {
     CStateBroker broker;
     RecordingListener listener;
@@ -145,9 +157,16 @@ TEST_F(StateBrokerTest, DestructionDoesNotWaitForTheReadersPauses) {
     for (bool pastStart : {false, true}) {
         SCOPED_TRACE(pastStart ? "while reading" : "during the start-up pause");
         auto broker = std::make_unique<CStateBroker>();
-        if (pastStart)
+        RecordingListener listener;
+        broker->AddListener(&listener);
+        if (pastStart) {
+            // A delivered message: the reader is on its way back into its untimed read.
+            SetNumber(kPhoneKey, L"Status", 0x10);
             PassStartDelay();
-        ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+            ASSERT_TRUE(listener.WaitForOne());
+        } else {
+            ASSERT_TRUE(m_clock->WaitForTimedWaiters(1));
+        }
         broker.reset(); // the virtual clock never moves: only closing and cancelling end the reader
         EXPECT_EQ(nullptr, CStateBroker::GetInstance());
     }
