@@ -139,7 +139,15 @@ void CSpeakerMgr::ApplyVolume() {
 }
 
 void CSpeakerMgr::PollThread() {
-    // The refresh runs on the worker, beside the changes, so one change is read and logged once.
+    // The refresh runs on the worker, beside the changes, so one change is read and logged once. A poll
+    // that finds the device as the status says leaves the worker asleep: it would refresh nothing.
     while (plat::Clock::Get().Sleep(kPollMs))
-        PostCommandUnique(kCommandRefresh, plat::kInfinite, CommandBlock{});
+        if (DeviceDiffersFromStatus())
+            PostCommandUnique(kCommandRefresh, plat::kInfinite, CommandBlock{});
+}
+
+bool CSpeakerMgr::DeviceDiffersFromStatus() const {
+    plat::SoundFileInfo info;
+    // A failed read is the refresh's to log.
+    return !plat::SndGetSound(plat::SoundEvent::All, info) || StatusOfType(info.type) != GetStatus();
 }

@@ -51,6 +51,7 @@ public:
 private:
     void ApplyVolume();
     void PollThread();
+    bool DeviceDiffersFromStatus() const;
 
     std::atomic<int> m_volume{kVolumeNone};
     plat::Thread m_pollThread;

@@ -156,6 +156,29 @@ TEST_F(SpeakerMgrTest, AnOutsideChangeIsSeenAtTheNextPollOnTheWorkerAndLoggedOnc
     EXPECT_EQ(m_listener.Calls()[0], (RecordingListener::Call{1, CMgr::kIdRinger, CMgr::kReasonRefresh}));
 }
 
+// The worker wakes only for a poll that has something to refresh: an outside change or a failed read.
+TEST_F(SpeakerMgrTest, APollThatFindsNothingNewLeavesTheWorkerAsleep) {
+    CSpeakerMgr& ringer = Make();
+    ASSERT_TRUE(Clock().WaitForTimedWaiters(1));
+    const struct {
+        int soundType;
+        int failSoundRead;
+        int commandsRun;
+    } polls[] = {{0, 0, 0}, {0, 0, 0}, {0, 1, 1}, {0, 0, 1}, {3, 0, 2}, {3, 0, 2}};
+    for (const auto& poll : polls) {
+        SCOPED_TRACE(testing::Message() << "type " << poll.soundType << " read fails " << poll.failSoundRead);
+        Change([&](PhoneState& s) {
+            s.soundType = poll.soundType;
+            s.failSoundRead = poll.failSoundRead;
+        });
+        Clock().AdvanceBy(CSpeakerMgr::kPollMs);
+        ASSERT_TRUE(Clock().WaitForTimedWaiters(1)); // the poll sleeps again, its refresh queued if any
+        Settle();
+        EXPECT_EQ(ringer.GetExecutedCount(), poll.commandsRun);
+    }
+    EXPECT_EQ(ringer.GetStatus(), CSpeakerMgr::kStatusOff);
+}
+
 TEST_F(SpeakerMgrTest, ThePollsRefreshWaitsItsTurnOnTheWorker) {
     CSpeakerMgr& ringer = Make();
     ASSERT_TRUE(Clock().WaitForTimedWaiters(1));
